@@ -1,0 +1,23 @@
+// The highlight bar: an image built from what lies under the current item's line.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t BAR_WIDTH = 280;
+inline constexpr uint16_t BAR_HEIGHT = 14;
+inline constexpr uint8_t BAR_COLOR = 0x5D;
+inline constexpr uint8_t BAR_INK_COLOR = 0x5E;
+
+struct BarState {
+  uint8_t bar_background[BAR_WIDTH * BAR_HEIGHT] = {};  // BarBackground
+  uint8_t bar_image[BAR_WIDTH * BAR_HEIGHT] = {};       // BarImage
+};
+extern BarState bar;
+
+void SaveBarBackground();
+void BuildBarImage();
+void DrawBarImage();
+void RestoreBarBackground();
+void MoveBarDown();
+void MoveBarUp();
+void PollBarKeys();

@@ -1,0 +1,78 @@
+// One emulated PC: a 386 with VGA, keyboard, mouse driver, DOS on a host directory, resident
+// programs, and a virtual clock. Hosts own one, feed it input and take its frames and sound;
+// the program reaches it only through pc/pc.h once it is bound.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pc/pc.h"
+
+namespace emu {
+
+struct MachineConfig {
+  std::filesystem::path dos_directory;  // the DOS current directory
+  bool mouse_driver = true;             // false: int 33h answers nothing
+};
+
+// What the screen shows when the beam enters vertical retrace.
+struct Frame {
+  enum class Kind : uint8_t { Text, Graphics };
+  uint64_t number = 0;    // frames handed out since power-on, from 1
+  uint64_t time_us = 0;   // virtual time of the retrace start
+  Kind kind = Kind::Text;
+  uint16_t width = 0;     // graphics: visible pixels (360 x 480 in the tweaked mode)
+  uint16_t height = 0;
+  const uint8_t* pixels = nullptr;  // graphics: width x height palette indices, row-major
+  const uint16_t* cells = nullptr;  // text: 80 x 25 words, character low byte, attribute high
+  const uint8_t* dac = nullptr;     // 256 x 3 six-bit components as the DAC holds them now
+};
+
+// DOS terminate unwinds the program's stack to the host with this; nothing else catches it.
+struct ProgramExit {
+  int code;
+};
+// A host that ends a run early (script done, window closed) unwinds the program with this.
+struct RunStopped {};
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Called at the start of every vertical retrace, from inside the program's port access or a
+  // blocking service. The handler may feed input, or throw RunStopped to end the run.
+  void SetFrameHandler(std::function<void(const Frame&)> handler);
+
+  // Input. Scancodes are set 1 make codes; `extended` sends the E0h prefix first.
+  void KeyDown(uint8_t make_code, bool extended);
+  void KeyUp(uint8_t make_code, bool extended);
+  void MouseMotion(int dx_mickeys, int dy_mickeys);
+  void MouseButton(int button, bool down);  // 0 left, 1 right
+
+  uint64_t NowUs() const;
+  uint64_t FrameCount() const;
+  Frame CurrentFrame() const;     // what the screen shows at this moment
+  std::string TextScreen() const;  // the 80 x 25 text screen, trailing blanks trimmed
+  uint64_t UnhandledPortAccesses() const;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Points pc.h at this machine (nullptr: none). One machine is bound at a time.
+void Bind(Machine* machine);
+
+// Resets the program's variables, runs it on the bound machine until it ends or the host stops
+// it, and returns its exit code, or -1 when it was stopped.
+int RunProgram(Machine& machine, void (*load)(), void (*main)());
+
+}  // namespace emu

@@ -1,0 +1,17 @@
+// The 4 x 13 bitmap font and the drawing of one glyph.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint8_t INK_COLOR = 0x5F;
+
+struct PenState {
+  uint8_t pen_char = 0;
+  uint16_t pen_x = 0;
+  uint16_t pen_y = 0;
+  uint16_t glyph_x = 0;
+  uint16_t glyph_y = 0;
+};
+extern PenState pen;
+
+void DrawGlyph();

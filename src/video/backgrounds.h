@@ -1,0 +1,4 @@
+// The two background pictures that fill the text area at every change of screen or page.
+#pragma once
+
+void DrawBackgrounds();

@@ -1,0 +1,24 @@
+// The 360 x 480 unchained mode's geometry and its drawing primitives.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t SCREEN_WIDTH = 360;
+inline constexpr uint16_t SCREEN_HEIGHT = 480;
+inline constexpr uint16_t ROW_BYTES = 90;
+
+// The rectangle PlanarBlit copies to; callers set all four words before each call.
+struct BlitRect {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+extern BlitRect blit_rect;
+
+// Entry x is the map mask that selects the plane holding column x: 01h 02h 04h 08h repeated.
+extern const uint8_t PlaneMaskTable[4 * SCREEN_WIDTH];
+
+void SetMapMask(uint8_t mask);
+void SelectReadPlane(uint16_t x);
+void PlanarBlit(const uint8_t* source);
