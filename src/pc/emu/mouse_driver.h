@@ -1,0 +1,32 @@
+// The mouse driver behind int 33h: functions 0-4, 7 and 8 with a real driver's ranges,
+// clamping and min/max exchange. Motion arrives in mickeys.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/pc.h"
+
+namespace emu {
+
+class MouseDriver {
+ public:
+  // `video_mode` is the BIOS mode at the call, which sets the reset's ranges.
+  void Call(pc::Regs& regs, uint8_t video_mode);
+  void Motion(int dx_mickeys, int dy_mickeys);
+  void Button(int button, bool down);
+
+  int x() const { return x_; }
+  int y() const { return y_; }
+  // Counts position requests (function 4), so a host can follow the program's moves.
+  uint64_t positions_set() const { return positions_set_; }
+
+ private:
+  int x_ = 0, y_ = 0;
+  int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
+  int mickey_rest_x_ = 0, mickey_rest_y_ = 0;
+  int cursor_level_ = -1;  // shown when 0
+  uint16_t buttons_ = 0;
+  uint64_t positions_set_ = 0;
+};
+
+}  // namespace emu
