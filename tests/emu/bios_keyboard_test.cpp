@@ -98,7 +98,7 @@ TEST(BiosKeyboard, GivenWaitingKeys_WhenFlushed_ThenTheBufferIsEmptyAndFillsAgai
 
 struct KeyCase {
   const char* name;
-  std::vector<uint8_t> bytes;  // as int 9 receives them
+  std::vector<uint8_t> bytes;   // as int 9 receives them
   std::vector<uint16_t> words;  // what the buffer then holds
 };
 
@@ -124,32 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CapsLockLeavesDigits", {0x3A, 0xBA, 0x02}, {0x0231}},
         KeyCase{"CapsLockRepeatTogglesOnce", {0x3A, 0x3A, 0x3A, 0xBA, 0x1E}, {0x1E41}},
         KeyCase{"CapsLockTwice", {0x3A, 0xBA, 0x3A, 0xBA, 0x1E}, {0x1E61}},
-        KeyCase{"Digit1", {0x02}, {0x0231}},
-        KeyCase{"ShiftDigit1", {0x2A, 0x02}, {0x0221}},
-        KeyCase{"Digit0", {0x0B}, {0x0B30}},
-        KeyCase{"Esc", {0x01, 0x81}, {0x011B}},
-        KeyCase{"Enter", {0x1C}, {0x1C0D}},
-        KeyCase{"Backspace", {0x0E}, {0x0E08}},
-        KeyCase{"Tab", {0x0F}, {0x0F09}},
-        KeyCase{"ShiftTab", {0x2A, 0x0F}, {0x0F00}},
-        KeyCase{"Space", {0x39}, {0x3920}},
-        KeyCase{"CtrlC", {0x1D, 0x2E, 0x9D}, {0x2E03}},
+        KeyCase{"Digit1", {0x02}, {0x0231}}, KeyCase{"ShiftDigit1", {0x2A, 0x02}, {0x0221}},
+        KeyCase{"Digit0", {0x0B}, {0x0B30}}, KeyCase{"Esc", {0x01, 0x81}, {0x011B}},
+        KeyCase{"Enter", {0x1C}, {0x1C0D}}, KeyCase{"Backspace", {0x0E}, {0x0E08}},
+        KeyCase{"Tab", {0x0F}, {0x0F09}}, KeyCase{"ShiftTab", {0x2A, 0x0F}, {0x0F00}},
+        KeyCase{"Space", {0x39}, {0x3920}}, KeyCase{"CtrlC", {0x1D, 0x2E, 0x9D}, {0x2E03}},
         KeyCase{"RightCtrlC", {0xE0, 0x1D, 0x2E}, {0x2E03}},
         KeyCase{"AltX", {0x38, 0x2D, 0xB8}, {0x2D00}},
-        KeyCase{"AltReleased", {0x38, 0xB8, 0x2D}, {0x2D78}},
-        KeyCase{"F1", {0x3B}, {0x3B00}},
-        KeyCase{"ShiftF1", {0x2A, 0x3B}, {0x5400}},
-        KeyCase{"F10", {0x44}, {0x4400}},
-        KeyCase{"F11", {0x57}, {0x8500}},
-        KeyCase{"F12", {0x58}, {0x8600}},
+        KeyCase{"AltReleased", {0x38, 0xB8, 0x2D}, {0x2D78}}, KeyCase{"F1", {0x3B}, {0x3B00}},
+        KeyCase{"ShiftF1", {0x2A, 0x3B}, {0x5400}}, KeyCase{"F10", {0x44}, {0x4400}},
+        KeyCase{"F11", {0x57}, {0x8500}}, KeyCase{"F12", {0x58}, {0x8600}},
         KeyCase{"KeypadUpNumLockOff", {0x48, 0xC8}, {0x4800}},
         KeyCase{"KeypadUpNumLockOn", {0x45, 0xC5, 0x48}, {0x4838}},
         KeyCase{"KeypadUpNumLockOnShift", {0x45, 0xC5, 0x2A, 0x48}, {0x4800}},
-        KeyCase{"KeypadFiveNumLockOff", {0x4C}, {}},
-        KeyCase{"KeypadMinus", {0x4A}, {0x4A2D}},
+        KeyCase{"KeypadFiveNumLockOff", {0x4C}, {}}, KeyCase{"KeypadMinus", {0x4A}, {0x4A2D}},
         KeyCase{"GrayUp", {0xE0, 0x48, 0xE0, 0xC8}, {0x4800}},
-        KeyCase{"GrayDown", {0xE0, 0x50}, {0x5000}},
-        KeyCase{"GrayLeft", {0xE0, 0x4B}, {0x4B00}},
+        KeyCase{"GrayDown", {0xE0, 0x50}, {0x5000}}, KeyCase{"GrayLeft", {0xE0, 0x4B}, {0x4B00}},
         KeyCase{"GrayRight", {0xE0, 0x4D}, {0x4D00}},
         KeyCase{"GrayUpIgnoresNumLock", {0x45, 0xC5, 0xE0, 0x48}, {0x4800}},
         KeyCase{"GrayUpWithFakeShift", {0x45, 0xC5, 0xE0, 0x2A, 0xE0, 0x48}, {0x4800}},
