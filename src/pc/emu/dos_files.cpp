@@ -40,8 +40,8 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 // The error DOS gives for a name this directory cannot hold, or 0 for a plain file name.
 uint16_t CheckName(const std::string& name) {
-  for (char c : name) {
-    if (c == '\\' || c == '/' || c == ':') return DosFiles::kPathNotFound;  // a drive or a path
+  if (name.find_first_of("\\/:") != std::string::npos) {
+    return DosFiles::kPathNotFound;  // a drive or a path
   }
   if (name.empty() || name.find("..") != std::string::npos || name == ".") {
     return DosFiles::kFileNotFound;
