@@ -27,8 +27,13 @@ class DosFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("tarvok-dos-files-" + std::to_string(::getpid()) + "-" +
-                                         test->test_suite_name() + "-" + test->name());
+    // Parameterised tests have '/' in their names; one flat directory per test.
+    std::string unique =
+        std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name();
+    for (char& c : unique) {
+      if (c == '/') c = '_';
+    }
+    root_ = fs::temp_directory_path() / ("tarvok-dos-files-" + unique);
     fs::remove_all(root_);
     dos_ = root_ / "dos";
     fs::create_directories(dos_);
