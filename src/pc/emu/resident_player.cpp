@@ -1,5 +1,8 @@
 #include "pc/emu/resident_player.h"
 
+#include "pc/emu/conventional_memory.h"
+#include "pc/emu/multiplex.h"
+
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <algorithm>
