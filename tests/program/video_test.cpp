@@ -73,27 +73,29 @@ TEST_F(VideoTest, GivenAnXNotAMultipleOfFourWhenBlittingThenPixelsGoToPlaneXMod4
 
 TEST_F(VideoTest, GivenARectangleWhenBlittingThenEverySourceByteLandsColourZeroIncludedAndYEndsBelowIt) {
   EnterTweakedMode();
-  std::vector<uint8_t> source(7 * 3);
-  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 5);  // 0s too
-  blit_rect = BlitRect{7, 3, 357, 477};  // ends at the last visible pixel (359, 479)
+  std::vector<uint8_t> source(3 * 3);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 4);  // 0s too
   pc::Out16(0x3C4, 0x0F02);
-  for (int x = 353; x < 360; ++x) pc::VideoStore(static_cast<uint16_t>(476 * 90 + x / 4), 0x77);
+  for (int offset = 88; offset < 90; ++offset) {
+    pc::VideoStore(static_cast<uint16_t>(476 * 90 + offset), 0x77);  // the row above
+    for (int y = 477; y < 480; ++y) pc::VideoStore(static_cast<uint16_t>(y * 90 + offset), 0x77);
+  }
+  blit_rect = BlitRect{3, 3, 357, 477};  // ends at the last visible pixel (359, 479)
   PlanarBlit(source.data());
 
-  EXPECT_EQ(blit_rect.width, 7);
+  EXPECT_EQ(blit_rect.width, 3);
   EXPECT_EQ(blit_rect.height, 3);
   EXPECT_EQ(blit_rect.x, 357);
   EXPECT_EQ(blit_rect.y, 480);
-  // The ending x is not on screen, so the rectangle is checked plane by plane.
+  const Screen screen = Snapshot();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
-      const int x = 357 + c;
-      const int y = 477 + r;
-      EXPECT_EQ(PlaneByte(x % 4, static_cast<uint16_t>(y * 90 + x / 4)), source[r * 7 + c]);
+      EXPECT_EQ(screen.at(357 + c, 477 + r), source[r * 3 + c]) << r << ", " << c;
     }
+    EXPECT_EQ(screen.at(356, 477 + r), 0x77);
   }
-  EXPECT_EQ(PlaneByte(3, 480 * 90 - 1), source[2 * 7 + 2]);  // (359, 479)
-  EXPECT_EQ(PlaneByte(0, 476 * 90 + 89), 0x77);               // the row above is untouched
+  EXPECT_EQ(PlaneByte(3, 480 * 90 - 1), source[8]);  // (359, 479): plane 3, the last address
+  for (int x = 352; x < 360; ++x) EXPECT_EQ(screen.at(x, 476), 0x77);
 }
 
 TEST_F(VideoTest, GivenAMapMaskAndAReadPlaneThenTheyReachTheSequencerAndGraphicsController) {
