@@ -26,8 +26,14 @@ const char kTune[] =
     "end\n"
     "order a\n";
 
+// CTest runs each test in a process of its own, side by side: every file gets a name of its own.
 fs::path WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  fs::path path = fs::path(testing::TempDir()) / name;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string unique = std::string(test->test_suite_name()) + "." + test->name() + "." + name;
+  for (char& c : unique) {
+    if (c == '/') c = '_';
+  }
+  fs::path path = fs::path(testing::TempDir()) / unique;
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
