@@ -37,7 +37,10 @@ class ScriptRunner {
       Release();
       release_due_ = false;
     }
-    if (waiting_ && !WaitGoesOn(frame)) return false;
+    if (waiting_) {
+      if (!WaitGoesOn(frame)) return false;
+      if (waiting_) return true;
+    }
     if (exit_deadline_ != 0) {
       if (frame >= exit_deadline_) {
         const Command& command = script_.commands[next_ - 1];
@@ -123,7 +126,13 @@ class ScriptRunner {
         HoldThenRelease(command, frame);
         return true;
       case CommandKind::Shot: {
-        const std::string error = WriteScreenPng(machine_.CurrentFrame(), command.file);
+        const emu::Frame shown = machine_.CurrentFrame();
+        if (shown.kind == emu::Frame::Kind::Text) {
+          err_ << "tarvok: " << script_.file << ":" << command.line << ": " << command.source
+               << ": the screen is in text mode; no picture written (`text` prints it)\n";
+          return true;
+        }
+        const std::string error = WriteScreenPng(shown, command.file);
         if (!error.empty()) {
           Fail(command, error, kExitUsage);
           return false;
@@ -274,6 +283,7 @@ int RunHeadless(const RunConfig& config, const Script* script, const ProgramHook
   machine_config.dos_directory = config.dir;
   machine_config.mouse_driver = config.mouse;
   emu::Machine machine(machine_config);
+  machine.SetConsoleOutput(nullptr);  // what DOS prints stays on the text screen for `text`
   emu::Bind(&machine);
 
   ScriptRunner runner(machine, script, program, out, err);
@@ -330,7 +340,8 @@ int RunHeadless(const RunConfig& config, const Script* script, const ProgramHook
     }
   }
   if (const uint64_t unhandled = machine.UnhandledPortAccesses(); unhandled != 0) {
-    err << "tarvok: " << unhandled << " unhandled port accesses\n";
+    err << "tarvok: " << unhandled << " unhandled port access" << (unhandled == 1 ? "" : "es")
+        << " (the emulated PC lacks something the program used)\n";
   }
   emu::Bind(nullptr);
 

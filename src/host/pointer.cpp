@@ -1,19 +1,20 @@
 #include "host/pointer.h"
 
+#include "pc/emu/mouse_driver.h"
+
 namespace host {
 namespace {
 
-// A driver's default ratio: 8 mickeys per 8 columns across, 16 per 8 rows down. The loop
-// below corrects any remainder the driver keeps.
-constexpr int kMickeysPerColumn = 1;
-constexpr int kMickeysPerRow = 2;
+// The driver's ratio: 8 mickeys per 8 columns across, 16 per 8 rows down. The loop below
+// corrects any remainder the driver keeps.
+constexpr int kMickeysPerColumn = emu::MouseDriver::kMickeysPer8X / 8;
+constexpr int kMickeysPerRow = emu::MouseDriver::kMickeysPer8Y / 8;
 constexpr int kMaxSteps = 4;
 
 }  // namespace
 
 std::optional<DriverPointer> ReadDriverPointer(emu::Machine& machine) {
-  (void)machine;
-  return std::nullopt;  // until the emulated PC reports its pointer
+  return DriverPointer{machine.MouseX(), machine.MouseY(), machine.MousePositionsSet()};
 }
 
 void MovePointerTo(emu::Machine& machine, int column, int row) {

@@ -15,7 +15,7 @@ struct DriverPointer {
   uint64_t positions_set = 0;  // grows each time the program sets the position (function 4)
 };
 
-// The driver's pointer; none when no driver is loaded.
+// The driver's pointer (with no driver loaded it never moves).
 std::optional<DriverPointer> ReadDriverPointer(emu::Machine& machine);
 
 // Sends the mickeys that bring the driver's pointer to column `column`, row `row` (in the

@@ -3,10 +3,16 @@
 namespace host {
 
 const std::vector<int16_t>& SoundTap::Take() {
-  // The emulated PC has no sound source yet: it is silent for as long as virtual time ran.
-  const uint64_t due = machine_.NowUs() * kWavRateHz / 1000000;
-  samples_.assign((due - frames_taken_) * kWavChannels, 0);
-  frames_taken_ = due;
+  static_assert(emu::SoundSource::kRateHz == kWavRateHz);
+  constexpr size_t kChunkFrames = 4096;
+  samples_.clear();
+  for (;;) {
+    const size_t old_size = samples_.size();
+    samples_.resize(old_size + kChunkFrames * kWavChannels);
+    const size_t got = machine_.TakeAudio(&samples_[old_size], kChunkFrames);
+    samples_.resize(old_size + got * kWavChannels);
+    if (got < kChunkFrames) break;
+  }
   return samples_;
 }
 

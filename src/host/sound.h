@@ -21,7 +21,6 @@ class SoundTap {
  private:
   emu::Machine& machine_;
   std::vector<int16_t> samples_;
-  uint64_t frames_taken_ = 0;
 };
 
 }  // namespace host

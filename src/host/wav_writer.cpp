@@ -58,6 +58,7 @@ std::string WavWriter::Open(const std::string& path) {
 
 std::string WavWriter::Append(const int16_t* samples, size_t frame_count) {
   if (file_ == nullptr) return "the WAV file " + path_ + " is not open";
+  if (frame_count == 0) return {};
   if ((frames_written_ + frame_count) * kBytesPerFrame > kMaxDataBytes) {
     return "the sound for " + path_ + " has grown past the 4 GiB a WAV file can hold";
   }

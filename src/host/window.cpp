@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/png_writer.h"
 #include "host/pointer.h"
 #include "host/screen_image.h"
 #include "host/screenshot.h"
 #include "host/sdl_keys.h"
 #include "host/sound.h"
+#include "pc/emu/frame_rgba.h"
 #include "pc/emu/machine.h"
 
 namespace host {
@@ -173,7 +173,7 @@ class Window {
   // Presents the frame only when it differs from the one on the window.
   void Show(const emu::Frame& frame) {
     bool changed = false;
-    if (frame.kind == emu::Frame::Kind::Graphics) {
+    if (frame.kind == emu::Frame::Kind::Graphics && frame.pixels != nullptr) {
       const size_t count = static_cast<size_t>(frame.width) * frame.height;
       changed = shown_.width != frame.width || shown_.height != frame.height ||
                 std::memcmp(shown_.pixels.data(), frame.pixels, count) != 0 ||
@@ -198,25 +198,20 @@ class Window {
     if (texture_ == nullptr || texture_width_ != shown_.width ||
         texture_height_ != shown_.height) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                    SDL_TEXTUREACCESS_STREAMING, shown_.width, shown_.height);
       texture_width_ = shown_.width;
       texture_height_ = shown_.height;
       if (texture_ == nullptr) return;
     }
-    uint32_t palette[256];
-    for (int i = 0; i < 256; ++i) {
-      const uint8_t* c = &shown_.dac[i * 3];
-      palette[i] = 0xFF000000u | (uint32_t{DacTo8Bit(c[0])} << 16) |
-                   (uint32_t{DacTo8Bit(c[1])} << 8) | DacTo8Bit(c[2]);
-    }
+    const emu::RgbaPalette palette = emu::MakeRgbaPalette(shown_.dac.data());
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     for (int y = 0; y < shown_.height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* source = &shown_.pixels[static_cast<size_t>(y) * shown_.width];
-      for (int x = 0; x < shown_.width; ++x) row[x] = palette[source[x]];
+      emu::IndicesToRgba(&shown_.pixels[static_cast<size_t>(y) * shown_.width],
+                         static_cast<size_t>(shown_.width), palette,
+                         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch));
     }
     SDL_UnlockTexture(texture_);
   }
@@ -489,6 +484,7 @@ int RunWindow(const RunConfig& config, const ProgramHooks& program, std::ostream
   machine_config.dos_directory = config.dir;
   machine_config.mouse_driver = config.mouse;
   emu::Machine machine(machine_config);
+  machine.SetConsoleOutput(nullptr);  // shown from the text screen when the run ends
   emu::Bind(&machine);
   SoundTap sound(machine);
   window.SetSound(&sound);
@@ -501,7 +497,8 @@ int RunWindow(const RunConfig& config, const ProgramHooks& program, std::ostream
     if (const std::string text = machine.TextScreen(); !text.empty()) window.ShowEndText(text);
   }
   if (const uint64_t unhandled = machine.UnhandledPortAccesses(); unhandled != 0) {
-    err << "tarvok: " << unhandled << " unhandled port accesses\n";
+    err << "tarvok: " << unhandled << " unhandled port access" << (unhandled == 1 ? "" : "es")
+        << " (the emulated PC lacks something the program used)\n";
   }
   emu::Bind(nullptr);
   return exit_code >= 0 ? exit_code : 0;
