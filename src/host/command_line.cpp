@@ -39,11 +39,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                  "the program's current directory (default: the issue beside the executable)")
       ->type_name("DIR");
   app.add_flag("--no-mouse", no_mouse, "no mouse driver is loaded");
-  // Until the resident player is built these two are only kept in the run configuration.
-  app.add_flag("--no-player", no_player,
-               "no resident music player is loaded (this build has none yet)");
+  app.add_flag("--no-player", no_player, "no resident music player is loaded: the magazine is silent");
   app.add_option("--music", config.music,
-                 "a module for the resident music player (this build has none yet)")
+                 "the module the resident player plays, any that libopenmpt loads (MOD, S3M, XM,\n"
+                 "IT...; default: the issue's own tune beside the executable)")
       ->type_name("FILE");
 
   auto* script = app.add_option("--script", config.script, "headless: the input script; - reads "

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "host/player.h"
 #include "host/pointer.h"
 #include "host/screen_image.h"
 #include "host/sound.h"
@@ -279,11 +280,15 @@ int RunHeadless(const RunConfig& config, const Script* script, const ProgramHook
     }
   }
 
+  PlayerLoad player = LoadPlayer(config, err);
+  if (!player.ok) return kExitUsage;
+
   emu::MachineConfig machine_config;
   machine_config.dos_directory = config.dir;
   machine_config.mouse_driver = config.mouse;
   emu::Machine machine(machine_config);
   machine.SetConsoleOutput(nullptr);  // what DOS prints stays on the text screen for `text`
+  if (player.player) player.player->Install(machine);
   emu::Bind(&machine);
 
   ScriptRunner runner(machine, script, program, out, err);

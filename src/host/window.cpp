@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/player.h"
 #include "host/pointer.h"
 #include "host/screen_image.h"
 #include "host/screenshot.h"
@@ -475,6 +476,8 @@ class Window {
 
 int RunWindow(const RunConfig& config, const ProgramHooks& program, std::ostream& out,
               std::ostream& err) {
+  PlayerLoad player = LoadPlayer(config, err);
+  if (!player.ok) return kExitUsage;
   Window window(config, out, err);
   if (const std::string error = window.Open(); !error.empty()) {
     err << "tarvok: " << error << "\n";
@@ -485,6 +488,7 @@ int RunWindow(const RunConfig& config, const ProgramHooks& program, std::ostream
   machine_config.mouse_driver = config.mouse;
   emu::Machine machine(machine_config);
   machine.SetConsoleOutput(nullptr);  // shown from the text screen when the run ends
+  if (player.player) player.player->Install(machine);
   emu::Bind(&machine);
   SoundTap sound(machine);
   window.SetSound(&sound);
