@@ -28,9 +28,9 @@ void CheckStrayFiles(const std::string& folder, const Tree& tree, Kind kind,
     const std::string id = entry.path().stem().string();
     const int screen = tree.Find(id);
     if (screen == NO_SCREEN || tree.screens[screen].kind != kind) {
-      diagnostics.Error(AtLine(entry.path().string(), 0),
-                        "is not a" + std::string(kind == Kind::Menu ? " menu" : "n article") +
-                            " of tree.txt");
+      diagnostics.Error(
+          AtLine(entry.path().string(), 0),
+          "is not a" + std::string(kind == Kind::Menu ? " menu" : "n article") + " of tree.txt");
     }
   }
 }

@@ -1,6 +1,5 @@
 // issuec: compiles an issue's sources into the program's content tables and the resource file.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "issue.h"
@@ -31,8 +30,9 @@ int main(int argc, char** argv) {
       "named it only checks the issue."};
   issuec::IssuePaths paths;
   std::string code_path, resource_path, text_out;
-  app.add_option("issue", paths.issue, "the issue directory")->required()->check(
-      CLI::ExistingDirectory);
+  app.add_option("issue", paths.issue, "the issue directory")
+      ->required()
+      ->check(CLI::ExistingDirectory);
   app.add_option("--code", code_path, "write the content tables as C++ to this file");
   app.add_option("--resources", resource_path, "write the resource file (tarvok#2.007) here");
   app.add_option("--text-out", text_out, "write each screen's text as UTF-8 into this directory");
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   issuec::Diagnostics diagnostics;
   issuec::Issue issue;
   if (!issuec::CompileIssue(paths, issue, diagnostics)) return Report(diagnostics);
-  if (!code_path.empty()) issuec::WriteIfChanged(code_path, issuec::GenerateCode(issue), diagnostics);
+  if (!code_path.empty())
+    issuec::WriteIfChanged(code_path, issuec::GenerateCode(issue), diagnostics);
   if (!resource_path.empty()) {
     issuec::WriteIfChanged(resource_path, issuec::ResourceFile(issue), diagnostics);
   }
