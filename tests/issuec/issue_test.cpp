@@ -145,6 +145,15 @@ TEST_F(MiniIssueTest, GivenTextOutWhenWrittenThenEachScreenReadsAsUtf8InReadingO
   EXPECT_EQ(a1.find('\xFF'), std::string::npos);
 }
 
+TEST_F(MiniIssueTest, GivenThePreviewWhenWrittenThenEveryPageHasAScreenPicture) {
+  test::TempDir dir;
+  ASSERT_TRUE(WritePreview(issue_, dir.path(), diagnostics_));
+  for (const char* name : {"M0", "M1", "A1-1", "A1-2", "A1-3", "A2-1", "A3-1", "A3-2", "A4-1"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + name + ".png")) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/A1-4.png"));
+}
+
 TEST_F(MiniIssueTest, GivenABrokenStoredTextWhenCheckedThenTheBackstopFindsIt) {
   Issue broken = issue_;
   Diagnostics diagnostics;

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
   app.add_option("--code", code_path, "write the content tables as C++ to this file");
   app.add_option("--resources", resource_path, "write the resource file (tarvok#2.007) here");
   app.add_option("--text-out", text_out, "write each screen's text as UTF-8 into this directory");
+  std::string preview;
+  app.add_option("--preview", preview,
+                 "write every page as a PNG picture of the screen into this directory");
   app.add_option("--font", paths.font, "the font (default: ISSUE/font.txt)");
   app.add_option("--palette", paths.palette, "the palette (default: ISSUE/palette.txt)");
   app.add_option("--lamp", paths.lamp, "the lamp (default: ISSUE/lamp.txt)");
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     issuec::WriteIfChanged(resource_path, issuec::ResourceFile(issue), diagnostics);
   }
   if (!text_out.empty()) issuec::WriteTextOut(issue, text_out, diagnostics);
+  if (!preview.empty()) issuec::WritePreview(issue, preview, diagnostics);
   if (!diagnostics.Ok()) return Report(diagnostics);
   std::printf("issuec: %s\n", issuec::Summary(issue).c_str());
   return 0;
