@@ -35,6 +35,7 @@ Outcome RunIn(const std::filesystem::path& place, const Script& script) {
   RunConfig config;
   config.headless = true;
   config.dir = TARVOK_BIN_DIR;
+  config.music = std::string(TARVOK_BIN_DIR) + "/tarvok2.mod";  // the tune beside the magazine
   config.trace = (place / "trace.txt").string();
   std::ostringstream out, err;
   Outcome outcome;

@@ -140,6 +140,7 @@ class HeadlessRunner : public testing::Test {
     std::filesystem::create_directories(dir_);
     config_.headless = true;
     config_.dir = dir_;
+    config_.player = false;  // these small programs look for no resident player
   }
 
   RunResult RunScript(void (*main)(), const std::string& text) {

@@ -35,6 +35,7 @@ ResidentPlayer::ResidentPlayer(const std::filesystem::path& module_file)
                       error.what() + ")");
   }
   module_->set_repeat_count(-1);  // a resident player plays its tune for ever
+  module_->ctl_set_integer("dither", 0);  // the default dither is random: same run, same samples
   // The player's timer runs at the module's tick rate: 2.5 s / BPM, 20 ms at 125 BPM.
   double bpm = module_->get_current_tempo();
   if (bpm >= 1) tick_period_us_ = static_cast<uint64_t>(2500000.0 / bpm + 0.5);
