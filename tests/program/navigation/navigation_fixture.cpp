@@ -1,5 +1,6 @@
 #include "navigation_fixture.h"
 
+#include "app/menu_screen.h"
 #include "app/screens.h"
 #include "input/mouse.h"
 #include "pc/pc.h"
@@ -20,9 +21,11 @@ void NavigationTest::StartPc(bool mouse_driver, const ResourceFileImage& image) 
   mouse.mouse_present = regs.ax;
   EnterTweakedMode();
   actions_.clear();
+  delayed_.clear();
   observer_ = nullptr;
   stop_screen_ = -1;
   entered_.clear();
+  passes_.clear();
   last_screen_ = -1;
   last_passes_ = 0;
   InstallHandler();
@@ -30,6 +33,10 @@ void NavigationTest::StartPc(bool mouse_driver, const ResourceFileImage& image) 
 
 void NavigationTest::AtPass(uint8_t screen_id, uint16_t pass, std::function<void()> action) {
   actions_.push_back(Action{screen_id, pass, std::move(action), false});
+}
+
+void NavigationTest::Later(int frames, std::function<void()> action) {
+  delayed_.push_back(Delayed{machine_->FrameCount() + static_cast<uint64_t>(frames), std::move(action)});
 }
 
 void NavigationTest::StopAtPass(uint8_t screen_id, uint16_t pass) {
@@ -43,13 +50,29 @@ void NavigationTest::InstallHandler() {
     if (screen.current != last_screen_ || screen.loop_passes < last_passes_) {
       entered_.push_back(screen.current);
     }
+    if (screen.loop_passes != 0 &&
+        (screen.current != last_screen_ || screen.loop_passes != last_passes_)) {
+      passes_.push_back(PassRecord{screen.current, screen.loop_passes, frame.number,
+                                   menu.current_item, menu.bar_y, menu.tracker_y,
+                                   page.page_step, mouse.mouse_x, mouse.mouse_y});
+    }
     last_screen_ = screen.current;
     last_passes_ = screen.loop_passes;
-    for (Action& action : actions_) {
+    // By index: an action may add others.
+    for (size_t i = 0; i < delayed_.size(); ++i) {
+      if (delayed_[i].run && frame.number >= delayed_[i].frame) {
+        auto run = std::move(delayed_[i].run);
+        delayed_[i].run = nullptr;
+        run();
+      }
+    }
+    for (size_t i = 0; i < actions_.size(); ++i) {
+      Action& action = actions_[i];
       if (!action.done && screen.current == action.screen_id && screen.loop_passes >= action.pass &&
           screen.loop_passes != 0) {
         action.done = true;
-        action.run();
+        auto run = action.run;
+        run();
       }
     }
     if (observer_) observer_(frame);
@@ -89,3 +112,25 @@ void NavigationTest::PointerTo(int column, int row) {
   machine_->MouseMotion(column - machine_->MouseX(), 2 * (row - machine_->MouseY()));
 }
 
+
+std::vector<uint16_t> NavigationTest::Items(uint8_t screen_id) const {
+  std::vector<uint16_t> items;
+  for (const PassRecord& record : passes_)
+    if (record.screen == screen_id) items.push_back(record.current_item);
+  return items;
+}
+
+std::vector<uint16_t> NavigationTest::PageSteps(uint8_t screen_id) const {
+  std::vector<uint16_t> steps;
+  for (const PassRecord& record : passes_)
+    if (record.screen == screen_id) steps.push_back(record.page_step);
+  return steps;
+}
+
+std::vector<uint64_t> NavigationTest::PassLengths(uint8_t screen_id) const {
+  std::vector<uint64_t> lengths;
+  for (size_t i = 0; i + 1 < passes_.size(); ++i)
+    if (passes_[i].screen == screen_id && passes_[i + 1].screen == screen_id)
+      lengths.push_back(passes_[i + 1].frame - passes_[i].frame);
+  return lengths;
+}
