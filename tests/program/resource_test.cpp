@@ -1,7 +1,6 @@
 // The resource file reader: directory fields, exact reads, and the disk error for everything
 // that is not a whole resource.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -145,11 +144,9 @@ TEST_F(ResourceTest, GivenAReadOnlyFileThenItOpensAndReads) {
                                std::filesystem::perms::owner_read |
                                    std::filesystem::perms::group_read |
                                    std::filesystem::perms::others_read);
-  if (geteuid() != 0) {
-    // Why the access code matters: read/write access is refused on this file.
-    uint16_t handle = 0;
-    EXPECT_FALSE(pc::DosOpen("tarvok#2.007", 0x02, handle));
-  }
+  // Why the access code matters: read/write access is refused on this file.
+  uint16_t handle = 0;
+  EXPECT_FALSE(pc::DosOpen("tarvok#2.007", 0x02, handle));
   ReadResource1();
   EXPECT_EQ(LoadBuffer[0], TitlePixel(0, 0));
   EXPECT_EQ(LoadBuffer[320 * 120 - 1], TitlePixel(319, 119));
