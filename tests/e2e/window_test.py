@@ -160,7 +160,11 @@ def main():
             def bar_rows(image):
                 sx = width / 360
                 return region(image, int(15 * sx), 231 * 2, int(295 * sx), 259 * 2)
-            run(["xdotool", "key", "--window", wid, "Down"], env)
+            # Held for a few passes: the program looks at port 60h once a pass (about 33 ms),
+            # and a tap as short as xdotool's own (12 ms) is missed between two looks.
+            run(["xdotool", "keydown", "--window", wid, "Down"], env)
+            time.sleep(0.1)
+            run(["xdotool", "keyup", "--window", wid, "Down"], env)
             moved = wait_for_still_lit_screen(wid, env)
             if bar_rows(moved) == bar_rows(lit):
                 fail("Down left the item rows as they were")
