@@ -76,7 +76,8 @@ void WaitPlayerTicks() {
     return;
   }
   ClearTicks();
-  // No time-out: the player counts one tick per advance, so one read sees exactly 25.
+  // No time-out, and only the low word is compared: the player counts one tick per advance,
+  // so one read sees exactly 25.
   do {
     PlayerCommand(COMMAND_ADVANCE);
   } while ((ReadPlayerTicks() & 0xFFFF) != TICKS_TO_WAIT);
