@@ -56,3 +56,31 @@ function(tarvok_dos_check target)
   set_property(GLOBAL APPEND PROPERTY TARVOK_DOS_OBJECTS ${objects})
   set_property(GLOBAL APPEND PROPERTY TARVOK_DOS_CHECK_TARGETS ${target})
 endfunction()
+
+# tarvok_dos_executable(<target> <exe path> <object>...): links the objects with the DOS
+# runtime (src/pc/dos, property TARVOK_DOS_RUNTIME_OBJECTS) by src/pc/dos/dos.ld and writes the
+# MZ executable; the linker script's asserts and mzexe refuse code or stack beyond 64 KiB.
+function(tarvok_dos_executable target exe)
+  find_program(TARVOK_LD NAMES ld.bfd ld REQUIRED)
+  get_property(runtime GLOBAL PROPERTY TARVOK_DOS_RUNTIME_OBJECTS)
+  get_filename_component(name ${exe} NAME_WE)
+  set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+  set(script ${PROJECT_SOURCE_DIR}/src/pc/dos/dos.ld)
+  get_filename_component(exe_dir ${exe} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${image}
+    COMMAND ${TARVOK_LD} -m elf_i386 -static -nostdlib --gc-sections --no-warn-rwx-segments
+            -T ${script} -Map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map -o ${image}
+            ${runtime} ${ARGN}
+    DEPENDS ${runtime} ${ARGN} ${script}
+    COMMENT "Linking the DOS image ${name}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${exe}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${exe_dir}
+    COMMAND mzexe ${image} ${exe}
+    DEPENDS mzexe ${image}
+    COMMENT "Writing ${exe}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${exe})
+endfunction()
