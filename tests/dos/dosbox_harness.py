@@ -275,20 +275,34 @@ class DosBox:
             raise HarnessError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + display, SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER="dummy")
-        self.dosbox = subprocess.Popen(["dosbox", "-conf", conf], env=self.env,
-                                       stdout=open(os.path.join(work, "dosbox.log"), "w"),
-                                       stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 10
+        while subprocess.run(["xdotool", "getmouselocation"], env=self.env,
+                             capture_output=True).returncode != 0:
+            if time.monotonic() > deadline:
+                raise HarnessError(f"Xvfb on :{display} takes no connections")
+            time.sleep(0.05)
         self.window = None
-        deadline = time.monotonic() + 15
-        while self.window is None:
-            r = subprocess.run(["xdotool", "search", "--name", "DOSBox"], env=self.env,
-                               capture_output=True, text=True)
-            if r.stdout.strip():
-                self.window = r.stdout.split()[0]
-            elif time.monotonic() > deadline or self.dosbox.poll() is not None:
-                raise HarnessError("no DOSBox window; see " + os.path.join(work, "dosbox.log"))
-            else:
-                time.sleep(0.05)
+        # SDL now and then fails to open a display that has just started: try again.
+        for attempt in range(3):
+            self.dosbox = subprocess.Popen(["dosbox", "-conf", conf], env=self.env,
+                                           stdout=open(os.path.join(work, "dosbox.log"), "w"),
+                                           stderr=subprocess.STDOUT)
+            deadline = time.monotonic() + 15
+            while self.window is None and self.dosbox.poll() is None:
+                r = subprocess.run(["xdotool", "search", "--name", "DOSBox"], env=self.env,
+                                   capture_output=True, text=True)
+                if r.stdout.strip():
+                    self.window = r.stdout.split()[0]
+                elif time.monotonic() > deadline:
+                    break
+                else:
+                    time.sleep(0.05)
+            if self.window is not None:
+                break
+            self.close_dosbox()
+            log(f"DOSBox did not open a window (attempt {attempt + 1})")
+        if self.window is None:
+            raise HarnessError("no DOSBox window; see " + os.path.join(work, "dosbox.log"))
         self.xdotool("windowfocus", "--sync", self.window)
         log(f"DOSBox on display :{display}, window {self.window}")
 
@@ -359,6 +373,11 @@ class DosBox:
             raise Mismatch("the program did not end: no EXIT.TXT")
         return open(path).read().strip()
 
+    def close_dosbox(self):
+        if self.dosbox is not None and self.dosbox.poll() is None:
+            self.dosbox.terminate()
+            self.dosbox.wait(5)
+
     def close(self):
         for p in (self.dosbox, self.xvfb):
             if p is not None and p.poll() is None:
@@ -424,7 +443,8 @@ def case_article_pages(args, work):
     shots, out = headless_shots(args, work, [
         "wait M0", ("shot", "main_menu")] + down_twice() + [
         "tap Enter", f"wait {article}", ("shot", "article_page_1"),
-        "tap Right", f"wait {article}", ("shot", "article_page_2"), "state"])
+        "tap Right", f"wait {article}", ("shot", "article_page_2"), "state",
+        "tap Esc", "wait M0", ("shot", "main_menu_again")])
     if state_of(out).get("page_step") != "4":
         raise HarnessError(f"{article} has no second page: {out}")
     box = DosBox(args, work, with_resources=True)
@@ -435,7 +455,8 @@ def case_article_pages(args, work):
         box.press("Right")
         box.expect_screen("article_page_2", shots["article_page_2"])
         box.press("Escape")
-        box.expect_screen("main_menu", shots["main_menu"])
+        # Back in the main menu: its fade-in starts from the faded palette this time.
+        box.expect_screen("main_menu_again", shots["main_menu_again"])
         quit_from_main_menu(box)
     finally:
         box.close()
