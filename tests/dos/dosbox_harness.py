@@ -403,10 +403,25 @@ def down_twice():
 
 
 def bar_down_twice(box, shots):
+    """Moves the bar from item 1 to item 3, a key press at a time. The program moves the bar
+    once per pass for as long as the key is down, and a busy machine can stretch a press over
+    two passes: so each press is judged by the screen, and an overshoot is taken back."""
     box.expect_screen("main_menu", shots["main_menu"])
-    box.press("Down")
-    box.expect_screen("bar_item_2", shots["bar_item_2"])
-    box.press("Down")
+    items = [read_png(shots[name])[2] for name in ("main_menu", "bar_item_2", "bar_item_3")]
+    deadline = time.monotonic() + STATE_TIMEOUT_S
+    shown, presses = 0, 0
+    while shown != 2:
+        if time.monotonic() > deadline or presses > 8:
+            raise Mismatch(f"the bar did not settle on item 3 ({presses} presses)")
+        box.press("Down" if shown < 2 else "Up")
+        presses += 1
+        time.sleep(0.3)  # a move takes three retraces
+        _, _, actual = box.capture()
+        matches = [i for i, image in enumerate(items) if differences(actual, image, 360)[0] == 0]
+        shown = matches[0] if matches else 3
+        log(f"bar on item {shown + 1}" if matches else "bar on none of items 1 to 3")
+        if shown == 1:
+            write_png(os.path.join(box.work, "dosbox_bar_item_2.png"), 360, 480, actual)
     box.expect_screen("bar_item_3", shots["bar_item_3"])
 
 

@@ -7,7 +7,7 @@
 //
 // It reads `objdump -d -Mi8086`, which decodes the code as a real-mode CPU does.
 #include <cstdio>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +29,47 @@ bool SplitInstruction(const std::string& line, std::string& text) {
   return true;
 }
 
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The instruction's mnemonic, past its prefixes ("addr32 rep movsb ..." gives "movsb").
+std::string Mnemonic(const std::string& text) {
+  static const char* const kPrefixes[] = {"addr32", "data32", "rep",  "repz", "repnz",
+                                          "repe",   "repne",  "lock", "cs",   "ds",
+                                          "es",     "fs",     "gs",   "ss"};
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    bool prefix = false;
+    for (const char* p : kPrefixes) prefix = prefix || word == p;
+    if (!prefix) return word;
+  }
+  return "";
+}
+
+bool IsStringInstruction(const std::string& mnemonic) {
+  static const char* const kStringOps[] = {"movs", "stos", "lods", "scas", "cmps", "ins", "outs"};
+  for (const char* op : kStringOps) {
+    const std::string base = op;
+    if (mnemonic == base) return true;
+    if (mnemonic.size() == base.size() + 1 && StartsWith(mnemonic, op) &&
+        (mnemonic.back() == 'b' || mnemonic.back() == 'w' || mnemonic.back() == 'l')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsNewerThan386(const std::string& mnemonic) {
+  static const char* const kNewer[] = {"cmov",  "bswap", "xadd", "cmpxchg",
+                                       "cpuid", "rdtsc", "endbr"};
+  for (const char* op : kNewer) {
+    if (StartsWith(mnemonic, op)) return true;
+  }
+  return false;
+}
+
 std::vector<Finding> Check(const std::string& object, bool& ok) {
   std::vector<Finding> findings;
   const std::string command = "objdump -d -w -Mi8086 '" + object + "' 2>&1";
@@ -36,28 +77,28 @@ std::vector<Finding> Check(const std::string& object, bool& ok) {
   ok = pipe != nullptr;
   if (!ok) return findings;
 
-  static const std::regex function_line(R"(^[0-9a-f]+ <(.+)>:$)");
-  static const std::regex string_op(
-      R"(^(?:(?:addr32|data32|rep|repz|repnz|repe|repne|[c-gs]s)\s+)*(movs|stos|lods|scas|cmps|ins|outs)[bwl]?\b)");
-  static const std::regex newer_op(
-      R"(^(?:(?:addr32|data32|lock)\s+)*(cmov\w*|bswap|xadd|cmpxchg\w*|cpuid|rdtsc|endbr\w*)\b|%x?mm[0-9])");
   std::string function;
   char buffer[1024];
   std::string line;
   while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
     line = buffer;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    std::smatch match;
-    if (std::regex_match(line, match, function_line)) {
-      function = match[1];
+    // "00000012 <Name>:" opens a function.
+    const size_t open = line.find(" <");
+    if (open != std::string::npos && line.size() > open + 3 &&
+        line.compare(line.size() - 2, 2, ">:") == 0 && line.find('\t') == std::string::npos) {
+      function = line.substr(open + 2, line.size() - open - 4);
       continue;
     }
     std::string text;
     if (!SplitInstruction(line, text)) continue;
-    if (std::regex_search(text, match, string_op) &&
-        text.find("%esi") == std::string::npos && text.find("%edi") == std::string::npos) {
-      findings.push_back({function, text, "a string instruction with 16-bit SI/DI wraps at 64 KiB"});
-    } else if (std::regex_search(text, newer_op)) {
+    const std::string mnemonic = Mnemonic(text);
+    if (IsStringInstruction(mnemonic) && text.find("%esi") == std::string::npos &&
+        text.find("%edi") == std::string::npos) {
+      findings.push_back(
+          {function, text, "a string instruction with 16-bit SI/DI wraps at 64 KiB"});
+    } else if (IsNewerThan386(mnemonic) || text.find("%xmm") != std::string::npos ||
+               text.find("%mm") != std::string::npos) {
       findings.push_back({function, text, "not an instruction of the 386"});
     }
   }

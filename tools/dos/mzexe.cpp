@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
       symbols[std::string(name, strnlen(name, names.sh_size - sym.st_name))] = sym.st_value;
     }
   }
-  const char* needed[] = {"_start", "__text_end", "__near_data_start", "__stack_bottom",
-                          "__stack_top", "__fardata_start", "__image_end", "__memory_end"};
+  const char* needed[] = {"_start",      "__text_end",      "__near_data_start", "__stack_bottom",
+                          "__stack_top", "__fardata_start", "__image_end",       "__memory_end"};
   for (const char* name : needed) {
     if (symbols.count(name) == 0) return Fail(elf_path + ": no symbol " + name);
   }
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   for (const Elf32_Shdr& s : sections) {
     if ((s.sh_flags & SHF_ALLOC) == 0 || s.sh_size == 0) continue;
     if (s.sh_addr >= image_end) continue;  // .farbss: not stored
-    if (s.sh_addr + s.sh_size > image_end) return Fail(elf_path + ": a section crosses __image_end");
+    if (s.sh_addr + s.sh_size > image_end)
+      return Fail(elf_path + ": a section crosses __image_end");
     if (s.sh_type == SHT_NOBITS) continue;
     if (s.sh_offset + s.sh_size > file.size()) return Fail(elf_path + ": section data cut short");
     std::memcpy(image.data() + s.sh_addr, file.data() + s.sh_offset, s.sh_size);
@@ -116,17 +117,17 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> exe(kHeaderParagraphs * kParagraph, 0);
   exe[0] = 'M';
   exe[1] = 'Z';
-  Put16(exe, 2, total % kPage);                     // bytes in the last page
-  Put16(exe, 4, (total + kPage - 1) / kPage);       // pages, header included
-  Put16(exe, 6, 0);                                 // relocations
-  Put16(exe, 8, kHeaderParagraphs);                 // header size
-  Put16(exe, 10, far_bss_paragraphs);               // minimum allocation
-  Put16(exe, 12, far_bss_paragraphs);               // maximum allocation: no more than needed
-  Put16(exe, 14, 0);                                // SS, relative to the load segment
-  Put16(exe, 16, stack_top);                        // SP
-  Put16(exe, 20, entry);                            // IP
-  Put16(exe, 22, 0);                                // CS, relative
-  Put16(exe, 24, 0x1C);                             // relocation table offset
+  Put16(exe, 2, total % kPage);                // bytes in the last page
+  Put16(exe, 4, (total + kPage - 1) / kPage);  // pages, header included
+  Put16(exe, 6, 0);                            // relocations
+  Put16(exe, 8, kHeaderParagraphs);            // header size
+  Put16(exe, 10, far_bss_paragraphs);          // minimum allocation
+  Put16(exe, 12, far_bss_paragraphs);          // maximum allocation: no more than needed
+  Put16(exe, 14, 0);                           // SS, relative to the load segment
+  Put16(exe, 16, stack_top);                   // SP
+  Put16(exe, 20, entry);                       // IP
+  Put16(exe, 22, 0);                           // CS, relative
+  Put16(exe, 24, 0x1C);                        // relocation table offset
   exe.insert(exe.end(), image.begin(), image.end());
 
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
@@ -138,9 +139,10 @@ int main(int argc, char** argv) {
   const uint32_t stack = stack_top - symbols["__stack_bottom"];
   const uint32_t far_data = image_end - symbols["__fardata_start"];
   const uint32_t far_bss = memory_end - image_end;
-  std::printf("%s: %u bytes; code %u, near data %u, stack %u (near part %u of 65536), "
-              "far data %u, far buffers %u; needs %u KiB of memory\n",
-              argv[2], static_cast<unsigned>(exe.size()), code, near_data, stack, stack_top,
-              far_data, far_bss, (memory_end + 256 + 1023) / 1024);
+  std::printf(
+      "%s: %u bytes; code %u, near data %u, stack %u (near part %u of 65536), "
+      "far data %u, far buffers %u; needs %u KiB of memory\n",
+      argv[2], static_cast<unsigned>(exe.size()), code, near_data, stack, stack_top, far_data,
+      far_bss, (memory_end + 256 + 1023) / 1024);
   return 0;
 }

@@ -10,10 +10,7 @@ extern "C" {
 // and wraps at 64 KiB, where the far data begins.
 void* memcpy(void* destination, const void* source, size_t count) {
   void* const result = destination;
-  asm volatile("addr32 rep movsb"
-               : "+D"(destination), "+S"(source), "+c"(count)
-               :
-               : "memory");
+  asm volatile("addr32 rep movsb" : "+D"(destination), "+S"(source), "+c"(count) : : "memory");
   return result;
 }
 
