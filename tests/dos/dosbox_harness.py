@@ -23,6 +23,7 @@ import argparse
 import glob
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -247,6 +248,14 @@ exit
 
 class DosBox:
     def __init__(self, args, work, with_resources, after=""):
+        self.xvfb = self.dosbox = None
+        try:
+            self.start(args, work, with_resources, after)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, args, work, with_resources, after):
         self.work = work
         self.drive = os.path.join(work, "c")
         self.captures = os.path.join(work, "capture")
@@ -262,7 +271,6 @@ class DosBox:
         conf = os.path.join(work, "dosbox.conf")
         with open(conf, "w") as f:
             f.write(DOSBOX_CONF.format(captures=self.captures, drive=self.drive, after=after))
-        self.xvfb = self.dosbox = None
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -519,6 +527,8 @@ def main():
     for option in ("--tarvok", "--exe", "--resources", "--screen-dump", "--no-mouse", "--work"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
+    # A time-out of the test runner ends the harness through its clean-ups: no Xvfb is left.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
     os.makedirs(args.work, exist_ok=True)
     for path in (args.tarvok, args.exe, args.resources, args.screen_dump, args.no_mouse):
         if not os.path.exists(path):
