@@ -5,12 +5,13 @@
 
 #include "app/menu_screen.h"
 #include "input/keyboard.h"
+#include "pc/far.h"
 #include "pc/pc.h"
 #include "text/glyph.h"
 #include "video/planar.h"
 #include "video/retrace.h"
 
-BarState bar;
+FAR_BSS BarState bar;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "content/content.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "pc/far.h"
 #include "pc/pc.h"
 #include "res/player.h"
 #include "res/resource.h"
@@ -43,7 +44,7 @@ void LoadProgram() {
   player = PlayerState{};
   mouse = MouseState{};
   menu = MenuState{};
-  bar = BarState{};
+  Far(bar) = BarState{};  // a far buffer in the DOS build
   page = PageState{};
   screen = ScreenState{};
   for (uint16_t i = 0; i < LOAD_BUFFER_SIZE; ++i) {

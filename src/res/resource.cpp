@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "pc/far.h"
 #include "pc/pc.h"
 
 namespace {
@@ -30,7 +31,7 @@ void ReadExactly(uint8_t* destination, uint16_t count) {
 }  // namespace
 
 ResourceState resource;
-uint8_t LoadBuffer[LOAD_BUFFER_SIZE];
+FAR_BSS uint8_t LoadBuffer[LOAD_BUFFER_SIZE];
 
 void OpenResourceFile() {
   uint16_t handle = 0;
