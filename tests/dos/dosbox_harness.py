@@ -457,26 +457,31 @@ def case_bar_down_two(args, work):
 
 
 def case_article_pages(args, work):
-    # Which article the main menu's third item opens depends on the issue: ask the runner.
-    _, out = headless_shots(args, work, ["wait M0"] + down_twice() +
-                            ["tap Enter", "frames 300", "state"])
+    # The main menu's first item opens a menu whose first item is an article of two pages or
+    # more: ask the runner which.
+    _, out = headless_shots(args, work, ["wait M0", "tap Enter", "frames 120", "tap Enter",
+                                         "frames 120", "state"])
     article = state_of(out).get("screen", "")
     if not article.startswith("A"):
-        raise HarnessError(f"the main menu's third item opens {article}, not an article")
+        raise HarnessError(f"the first item of the first menu opens {article}, not an article")
     shots, out = headless_shots(args, work, [
-        "wait M0", ("shot", "main_menu")] + down_twice() + [
+        "wait M0", ("shot", "main_menu"), "tap Enter", "wait M1", ("shot", "first_menu"),
         "tap Enter", f"wait {article}", ("shot", "article_page_1"),
         "tap Right", f"wait {article}", ("shot", "article_page_2"), "state",
-        "tap Esc", "wait M0", ("shot", "main_menu_again")])
+        "tap Esc", "wait M1", "tap Esc", "wait M0", ("shot", "main_menu_again")])
     if state_of(out).get("page_step") != "4":
         raise HarnessError(f"{article} has no second page: {out}")
     box = DosBox(args, work, with_resources=True)
     try:
-        bar_down_twice(box, shots)
+        box.expect_screen("main_menu", shots["main_menu"])
+        box.press("Return")
+        box.expect_screen("first_menu", shots["first_menu"])
         box.press("Return")
         box.expect_screen("article_page_1", shots["article_page_1"])
         box.press("Right")
         box.expect_screen("article_page_2", shots["article_page_2"])
+        box.press("Escape")
+        box.expect_screen("first_menu", shots["first_menu"])
         box.press("Escape")
         # Back in the main menu: its fade-in starts from the faded palette this time.
         box.expect_screen("main_menu_again", shots["main_menu_again"])
