@@ -19,9 +19,10 @@ RgbaPalette MakeRgbaPalette(const uint8_t* dac) {
   return palette;
 }
 
-// The conversion is bound by one table load per pixel. Eight lookups go out as two 16-byte
-// stores, streamed past the cache when the output is aligned: the host reads the frame once,
-// later, to upload it.
+// The conversion is bound by one table load per pixel; eight lookups go out as two 16-byte
+// stores. Plain stores, not streaming ones: the window uploads the rows right after
+// converting them, and a frame (675 KiB) stays in a core's L2 until then; streamed past the
+// cache, the upload has to fetch it back from memory.
 void IndicesToRgba(const uint8_t* indices, size_t count, const RgbaPalette& palette,
                    uint32_t* rgba) {
   const uint32_t* colors = palette.colors;
@@ -34,17 +35,9 @@ void IndicesToRgba(const uint8_t* indices, size_t count, const RgbaPalette& pale
     const __m128i d = _mm_cvtsi32_si128(int(colors[in[3]]));
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
   };
-  if (reinterpret_cast<uintptr_t>(rgba) % 16 == 0) {
-    for (; i + 8 <= count; i += 8) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(rgba + i), quad(indices + i));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(rgba + i + 4), quad(indices + i + 4));
-    }
-    _mm_sfence();
-  } else {
-    for (; i + 8 <= count; i += 8) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + i), quad(indices + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + i + 4), quad(indices + i + 4));
-    }
+  for (; i + 8 <= count; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + i), quad(indices + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + i + 4), quad(indices + i + 4));
   }
 #endif
   for (; i < count; ++i) rgba[i] = colors[indices[i]];
