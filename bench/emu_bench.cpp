@@ -51,7 +51,7 @@ class TweakedMachine {
 };
 
 // What a host does with each frame the machine hands over: the unchained frame's indices
-// and its DAC to RGBA.
+// and its DAC to RGBA, by the fastest path this CPU runs.
 void BM_UnchainedFrameToRgba(benchmark::State& state) {
   TweakedMachine pc_machine;
   const emu::Frame frame = pc_machine.machine().CurrentFrame();
@@ -64,6 +64,42 @@ void BM_UnchainedFrameToRgba(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgba.size() * 4));
 }
 BENCHMARK(BM_UnchainedFrameToRgba)->Unit(benchmark::kMicrosecond);
+
+// The same by the portable path, the one a CPU without AVX-512 VBMI takes.
+void BM_UnchainedFrameToRgbaPortable(benchmark::State& state) {
+  TweakedMachine pc_machine;
+  const emu::Frame frame = pc_machine.machine().CurrentFrame();
+  std::vector<uint32_t> rgba(size_t(kWidth) * kHeight);
+  for (auto _ : state) {
+    const emu::RgbaPalette palette = emu::MakeRgbaPalette(frame.dac);
+    emu::IndicesToRgbaBy(emu::RgbaPath::Portable, frame.pixels, rgba.size(), palette, rgba.data());
+    benchmark::DoNotOptimize(rgba.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgba.size() * 4));
+}
+BENCHMARK(BM_UnchainedFrameToRgbaPortable)->Unit(benchmark::kMicrosecond);
+
+// What the window does: a row at a time into a texture's pitch, then the upload reads the
+// whole texture back (a memcpy stands for it). This is where streaming stores would cost.
+void BM_RowsToRgbaThenUpload(benchmark::State& state) {
+  TweakedMachine pc_machine;
+  const emu::Frame frame = pc_machine.machine().CurrentFrame();
+  std::vector<uint32_t> texture(size_t(kWidth) * kHeight);
+  std::vector<uint32_t> uploaded(texture.size());
+  for (auto _ : state) {
+    const emu::RgbaPalette palette = emu::MakeRgbaPalette(frame.dac);
+    for (int y = 0; y < kHeight; ++y) {
+      emu::IndicesToRgba(frame.pixels + size_t(y) * kWidth, kWidth, palette,
+                         texture.data() + size_t(y) * kWidth);
+    }
+    std::memcpy(uploaded.data(), texture.data(), texture.size() * 4);
+    benchmark::DoNotOptimize(uploaded.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texture.size() * 4));
+}
+BENCHMARK(BM_RowsToRgbaThenUpload)->Unit(benchmark::kMicrosecond);
 
 // The machine's share at each retrace (walking the planes as the CRTC says) and the
 // conversion together.
@@ -142,14 +178,20 @@ int main(int argc, char** argv) {
   const double convert = reporter.Time("BM_UnchainedFrameToRgba");
   const double copy = reporter.Time("BM_MemcpyOfTheSameSize");
   if (convert > 0 && copy > 0) {
-    std::printf("frame to RGBA: %.1f us, memcpy: %.1f us, ratio %.2f (limit 3, aim 2)\n", convert,
+    std::printf("frame to RGBA (%s path): %.1f us, memcpy: %.1f us, ratio %.2f (limit 3, aim 2)\n",
+                emu::RgbaPathRuns(emu::RgbaPath::Avx512Vbmi) ? "AVX-512 VBMI" : "portable", convert,
                 copy, convert / copy);
     const double with_scanout = reporter.Time("BM_ScanoutAndFrameToRgba");
     std::printf("with the scanout from the planes: %.1f us, ratio %.2f\n", with_scanout,
                 with_scanout / copy);
+    const double portable = reporter.Time("BM_UnchainedFrameToRgbaPortable");
+    if (portable > 0) {
+      std::printf("by the portable path: %.1f us, ratio %.2f\n", portable, portable / copy);
+    }
   }
   const double poll = reporter.Time("BM_VirtualSecondOfPolling3DAh");
-  if (poll > 0) std::printf("one virtual second of polling 3DAh: %.2f ms CPU (limit 20)\n", poll / 1000);
+  if (poll > 0)
+    std::printf("one virtual second of polling 3DAh: %.2f ms CPU (limit 20)\n", poll / 1000);
   benchmark::Shutdown();
   return 0;
 }

@@ -23,4 +23,15 @@ bool FrameToRgba(const Frame& frame, uint32_t* rgba);
 void IndicesToRgba(const uint8_t* indices, size_t count, const RgbaPalette& palette,
                    uint32_t* rgba);
 
+// The conversion's implementations. IndicesToRgba takes the fastest this CPU runs; tests and
+// benchmarks name one to check each.
+enum class RgbaPath : uint8_t {
+  Portable,    // a table load per pixel (SSE2 stores where the compiler targets it)
+  Avx512Vbmi,  // byte-table lookups 64 pixels at a time (AVX-512 F, BW and VBMI)
+};
+bool RgbaPathRuns(RgbaPath path);
+// IndicesToRgba by `path`; a path this CPU cannot run gives way to the portable one.
+void IndicesToRgbaBy(RgbaPath path, const uint8_t* indices, size_t count,
+                     const RgbaPalette& palette, uint32_t* rgba);
+
 }  // namespace emu
