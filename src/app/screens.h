@@ -5,6 +5,9 @@
 
 #include "content/content.h"
 
+// The main menu, first in ScreenTable: start-up enters it, and its way back is the exit.
+inline constexpr uint8_t M0 = 0;
+
 struct PageState {
   uint16_t page_step = 0;  // 4 x the current page of the screen being shown
 };

@@ -3,15 +3,20 @@
 // the program reaches it only through pc/pc.h once it is bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "pc/emu/sound_source.h"
 #include "pc/pc.h"
 
 namespace emu {
+
+class ConventionalMemory;
+class Multiplex;
 
 struct MachineConfig {
   std::filesystem::path dos_directory;  // the DOS current directory
@@ -24,11 +29,12 @@ struct Frame {
   uint64_t number = 0;    // frames handed out since power-on, from 1
   uint64_t time_us = 0;   // virtual time of the retrace start
   Kind kind = Kind::Text;
-  uint16_t width = 0;     // graphics: visible pixels (360 x 480 in the tweaked mode)
-  uint16_t height = 0;
+  uint16_t width = 0;     // graphics: visible pixels (360 x 480 in the tweaked mode);
+  uint16_t height = 0;    // text: 80 x 25 cells
   const uint8_t* pixels = nullptr;  // graphics: width x height palette indices, row-major
   const uint16_t* cells = nullptr;  // text: 80 x 25 words, character low byte, attribute high
-  const uint8_t* dac = nullptr;     // 256 x 3 six-bit components as the DAC holds them now
+  const uint8_t* dac = nullptr;     // 256 x 3 six-bit components as the DAC holds them now,
+                                    // seen through the DAC's pixel mask
 };
 
 // DOS terminate unwinds the program's stack to the host with this; nothing else catches it.
@@ -60,6 +66,33 @@ class Machine {
   Frame CurrentFrame() const;     // what the screen shows at this moment
   std::string TextScreen() const;  // the 80 x 25 text screen, trailing blanks trimmed
   uint64_t UnhandledPortAccesses() const;
+
+  // Advances virtual time to `time_us`, handing over the frames of the retraces on the way
+  // (a blocking wait, as the resident player's wait command needs). Earlier times do nothing.
+  void WaitUntil(uint64_t time_us);
+
+  // Resident programs: their control blocks and far entries, and the int 2Fh chain.
+  ConventionalMemory& memory();
+  Multiplex& multiplex();
+
+  // Sound. The source (not owned; nullptr for none) is mixed with the BIOS beep at
+  // SoundSource::kRateHz. TakeAudio hands out up to max_frames stereo frames of what has been
+  // made up to the present virtual time, oldest first, and returns how many.
+  void SetSoundSource(SoundSource* source);
+  size_t TakeAudio(int16_t* stereo, size_t max_frames);
+  uint64_t KeyboardBeeps() const;  // keys the BIOS refused with a beep (buffer full)
+
+  // What DOS and the BIOS print (DOS 09h) besides the text screen; stdout unless set,
+  // nullptr for nothing.
+  void SetConsoleOutput(std::function<void(const char* bytes, size_t size)> output);
+
+  // The mouse driver's pointer and how often the program has set it (int 33h function 4).
+  int MouseX() const;
+  int MouseY() const;
+  uint64_t MousePositionsSet() const;
+
+  // The BIOS video mode: 03h or 13h (the tweaked mode is still 13h to the BIOS).
+  uint8_t VideoMode() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

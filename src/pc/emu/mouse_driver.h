@@ -19,9 +19,16 @@ class MouseDriver {
   int y() const { return y_; }
   // Counts position requests (function 4), so a host can follow the program's moves.
   uint64_t positions_set() const { return positions_set_; }
+  bool pointer_shown() const { return cursor_level_ == 0; }  // the driver's own pointer
+
+  // Mickeys per 8 units of pointer motion, the driver's defaults (function 0Fh).
+  static constexpr int kMickeysPer8X = 8;
+  static constexpr int kMickeysPer8Y = 16;
 
  private:
-  int x_ = 0, y_ = 0;
+  void Reset(uint8_t video_mode);
+  void ClampPosition();
+  int x_ = 320, y_ = 100;  // where the reset the driver makes when it loads leaves it
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   int mickey_rest_x_ = 0, mickey_rest_y_ = 0;
   int cursor_level_ = -1;  // shown when 0

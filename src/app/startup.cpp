@@ -1,0 +1,105 @@
+// The program's spine outside the screens: the start-up order, the frame, and the ways out.
+#include "app/startup.h"
+
+#include <cstdint>
+
+#include "app/highlight_bar.h"
+#include "app/menu_screen.h"
+#include "app/screens.h"
+#include "content/content.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "pc/pc.h"
+#include "res/player.h"
+#include "res/resource.h"
+#include "text/glyph.h"
+#include "video/mode.h"
+#include "video/palette.h"
+#include "video/planar.h"
+
+namespace {
+
+constexpr uint8_t MODE_13H = 0x13;
+constexpr uint8_t TEXT_MODE = 0x03;
+constexpr uint8_t EXIT_CODE = 1;  // every exit, normal or not
+constexpr uint8_t TITLE_PICTURE = 1;
+constexpr uint16_t MOUSE_RESET = 0x0000;
+
+void Blit(const uint8_t* source, uint16_t width, uint16_t height, uint16_t x, uint16_t y) {
+  blit_rect.width = width;
+  blit_rect.height = height;
+  blit_rect.x = x;
+  blit_rect.y = y;
+  PlanarBlit(source);
+}
+
+}  // namespace
+
+void LoadProgram() {
+  pen = PenState{};
+  blit_rect = BlitRect{};
+  palette = PaletteState{};
+  resource = ResourceState{};
+  player = PlayerState{};
+  mouse = MouseState{};
+  menu = MenuState{};
+  bar = BarState{};
+  page = PageState{};
+  screen = ScreenState{};
+  for (uint16_t i = 0; i < LOAD_BUFFER_SIZE; ++i) {
+    LoadBuffer[i] = 0;
+  }
+}
+
+void ProgramMain() {
+  // 1. The resident player's start-up commands; without a player they do nothing.
+  DetectPlayer();
+  PlayerCommand(0);
+  PlayerCommand(3);
+  WaitPlayerTicks();
+  // 2. A missing file ends here, on the text screen DOS left, before mouse and video change.
+  OpenResourceFile();
+  // 3. The mouse driver's reset sees the DOS text mode.
+  pc::Regs regs;
+  regs.ax = MOUSE_RESET;
+  pc::Int33(regs);
+  mouse.mouse_present = regs.ax;
+  // 4.-6. From the DAC clear on, nothing drawn shows until the main menu's first fade-in.
+  pc::BiosSetMode(MODE_13H);
+  ClearDac();
+  SetTweakedMode();
+  // 7.-8.
+  resource.resource_number = TITLE_PICTURE;
+  ReadResource(LoadBuffer);
+  DrawFrame();
+  // 9.
+  ExitCheck();
+  RunScreens(M0);
+}
+
+void DrawFrame() {
+  Blit(LoadBuffer, 320, 120, 13, 1);  // the title picture
+  Blit(FrameTopBar, 320, 9, 13, 121);
+  Blit(FrameBottomBar, 320, 9, 13, 430);
+  Blit(FrameLeftUpper, 6, 109, 7, 121);
+  Blit(FrameLeftMiddle, 6, 100, 7, 230);
+  Blit(FrameLeftLower, 6, 109, 7, 330);
+  Blit(FrameRightUpper, 6, 109, 333, 121);
+  Blit(FrameRightMiddle, 6, 100, 333, 230);
+  Blit(FrameRightLower, 6, 109, 333, 330);
+  Blit(IndicatorStrip, 320, 32, 13, 440);
+}
+
+void ExitCheck() {
+  // Esc's make code still the last byte from the keyboard: Esc is down.
+  if (ReadScancode() == SCAN_ESC) {
+    Shutdown();
+  }
+}
+
+void Shutdown() {
+  // The player and the mouse driver are left as they are; text mode is the only clean-up.
+  pc::BiosSetMode(TEXT_MODE);
+  CloseResourceFile();
+  pc::DosExit(EXIT_CODE);
+}

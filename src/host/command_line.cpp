@@ -1,0 +1,131 @@
+#include "host/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <system_error>
+
+#ifndef TARVOK_VERSION
+#define TARVOK_VERSION "unknown"
+#endif
+
+namespace host {
+
+std::filesystem::path ExecutableDirectory() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::filesystem::current_path(error);
+  return exe.parent_path();
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err) {
+  CommandLine result;
+  RunConfig& config = result.config;
+
+  CLI::App app(
+      "tarvok: the disk magazine tarvok #2 on an emulated PC.\n"
+      "Without --headless it opens a window; with it, it runs with no window as fast as the\n"
+      "CPU allows, driven by an input script.",
+      "tarvok");
+  app.set_version_flag("--version", "tarvok " TARVOK_VERSION);
+  app.get_formatter()->column_width(26);
+
+  std::string dir;
+  bool no_mouse = false;
+  bool no_player = false;
+  app.add_flag("--headless", config.headless, "no window; runs as fast as the CPU allows");
+  app.add_option("--dir", dir,
+                 "the host directory the program sees as its current directory "
+                 "(default: the issue data beside the executable)")
+      ->type_name("DIR");
+  app.add_flag("--no-mouse", no_mouse, "no mouse driver is loaded");
+  // Until the resident player is built these two are only kept in the run configuration.
+  app.add_flag("--no-player", no_player,
+               "no resident music player is loaded (this build has none yet)");
+  app.add_option("--music", config.music,
+                 "a module for the resident music player (this build has none yet)")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+
+  auto* script = app.add_option("--script", config.script, "headless: the input script; - reads "
+                                "standard input")
+                     ->type_name("FILE|-");
+  auto* max_frames = app.add_option("--max-frames", config.max_frames,
+                                    "headless: stop after N frames (default 100000)")
+                         ->type_name("N")
+                         ->check(CLI::Range(uint64_t{1}, uint64_t{1000000000000}));
+  auto* trace = app.add_option("--trace", config.trace,
+                               "headless: one line per frame: frame=N time_us=T mode=... "
+                               "dac=CRC32 screen=CRC32")
+                    ->type_name("FILE");
+  auto* audio = app.add_option("--audio-out", config.audio_out,
+                               "headless: the sound as 16-bit stereo WAV at 44.1 kHz")
+                    ->type_name("FILE");
+  auto* fullscreen = app.add_flag("--fullscreen", config.fullscreen, "window: start full screen");
+  auto* scale = app.add_option("--scale", config.scale,
+                               "window: N x 480 lines high (default: the largest that fits)")
+                    ->type_name("N")
+                    ->check(CLI::Range(1, 16));
+  auto* shots = app.add_option("--screenshot-dir", config.screenshot_dir,
+                               "window: where Ctrl+F5 and PrintScreen save screenshots "
+                               "(default: the pictures folder, or the current directory)")
+                    ->type_name("DIR");
+  app.footer(
+      "Exit status: the program's own exit code when it ended; 0 when the script or\n"
+      "--max-frames ended first; 2 for a usage or script error; 3 when an expect or wait\n"
+      "of the script failed.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    result.exit_status = 0;
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    out << "tarvok " TARVOK_VERSION "\n";
+    result.exit_status = 0;
+    return result;
+  } catch (const CLI::ParseError& error) {
+    err << "tarvok: " << error.what() << "\nRun 'tarvok --help' for the options.\n";
+    result.exit_status = kExitUsage;
+    return result;
+  }
+
+  const auto misplaced = [&](CLI::Option* option, bool allowed, const char* mode) {
+    if (option->count() == 0 || allowed) return false;
+    err << "tarvok: " << option->get_name() << " works only " << mode
+        << "\nRun 'tarvok --help' for the options.\n";
+    return true;
+  };
+  if (misplaced(script, config.headless, "with --headless") ||
+      misplaced(max_frames, config.headless, "with --headless") ||
+      misplaced(trace, config.headless, "with --headless") ||
+      misplaced(audio, config.headless, "with --headless") ||
+      misplaced(fullscreen, !config.headless, "in a window (without --headless)") ||
+      misplaced(scale, !config.headless, "in a window (without --headless)") ||
+      misplaced(shots, !config.headless, "in a window (without --headless)")) {
+    result.exit_status = kExitUsage;
+    return result;
+  }
+
+  config.mouse = !no_mouse;
+  config.player = !no_player;
+  config.dir = dir.empty() ? ExecutableDirectory() : std::filesystem::path(dir);
+  std::error_code error;
+  if (!std::filesystem::is_directory(config.dir, error)) {
+    err << "tarvok: --dir " << config.dir.string() << ": not a directory\n";
+    result.exit_status = kExitUsage;
+    return result;
+  }
+  if (!config.screenshot_dir.empty() &&
+      !std::filesystem::is_directory(config.screenshot_dir, error)) {
+    err << "tarvok: --screenshot-dir " << config.screenshot_dir << ": not a directory\n";
+    result.exit_status = kExitUsage;
+    return result;
+  }
+  result.run = true;
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+// tarvok: the magazine in a window, or headless under a script.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "host/command_line.h"
+#include "host/headless.h"
+#include "host/program_hooks.h"
+#include "host/script.h"
+#include "host/window.h"
+
+int main(int argc, char** argv) {
+  const host::CommandLine command_line = host::ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (!command_line.run) return command_line.exit_status;
+  const host::RunConfig& config = command_line.config;
+  if (!host::HasMagazineProgram()) {
+    std::cerr << "tarvok: this build carries no program\n";
+    return host::kExitHostFailed;
+  }
+  try {
+    if (!config.headless) {
+      return host::RunWindow(config, host::MagazineProgram(), std::cout, std::cerr);
+    }
+    std::unique_ptr<host::Script> script;
+    if (!config.script.empty()) {
+      try {
+        script = std::make_unique<host::Script>(host::LoadScript(config.script));
+      } catch (const host::ScriptError& error) {
+        std::cerr << "tarvok: " << error.what() << "\n";
+        return host::kExitUsage;
+      }
+    }
+    return host::RunHeadless(config, script.get(), host::MagazineProgram(), std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << "tarvok: " << error.what() << "\n";
+    return host::kExitHostFailed;
+  }
+}

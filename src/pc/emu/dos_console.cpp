@@ -1,0 +1,34 @@
+// DOS console input on the BIOS buffer. DOS reads one word per key but hands out bytes, so an
+// extended key is two reads: 00h, then its scan code.
+#include "pc/emu/dos_console.h"
+
+namespace emu {
+
+bool DosConsole::ReadKey(uint8_t& character) {
+  if (scan_pending_) {
+    scan_pending_ = false;
+    character = pending_scan_;
+    return true;
+  }
+  uint16_t word = 0;
+  if (!bios_.Take(word)) return false;
+  const auto scan = static_cast<uint8_t>(word >> 8);
+  const auto ascii = static_cast<uint8_t>(word & 0xFF);
+  // E0h with a scan code is an enhanced keyboard's gray key; with scan 00h it is the character
+  // E0h typed on the keypad with Alt.
+  if (ascii == 0x00 || (ascii == 0xE0 && scan != 0)) {
+    character = 0x00;
+    scan_pending_ = true;
+    pending_scan_ = scan;
+    return true;
+  }
+  character = ascii;
+  return true;
+}
+
+void DosConsole::Flush() {
+  bios_.Flush();
+  scan_pending_ = false;
+}
+
+}  // namespace emu

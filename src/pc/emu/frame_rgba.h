@@ -1,0 +1,26 @@
+// Turning a frame's palette indices and DAC into 32-bit pixels for a host. Each pixel is four
+// bytes R, G, B, A in memory order (SDL_PIXELFORMAT_RGBA32), A = FFh. A 6-bit DAC component
+// c becomes the 8-bit (c << 2) | (c >> 4), so 3Fh gives FFh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/emu/machine.h"
+
+namespace emu {
+
+// The 256 colours of a DAC (768 six-bit components) as 32-bit pixels.
+struct RgbaPalette {
+  uint32_t colors[256];
+};
+RgbaPalette MakeRgbaPalette(const uint8_t* dac);
+
+// Converts a graphics frame (frame.width x frame.height indices) into `rgba`, which holds
+// width x height pixels. Returns false, writing nothing, for a text frame.
+bool FrameToRgba(const Frame& frame, uint32_t* rgba);
+// The same for any index buffer, `count` pixels.
+void IndicesToRgba(const uint8_t* indices, size_t count, const RgbaPalette& palette,
+                   uint32_t* rgba);
+
+}  // namespace emu

@@ -1,0 +1,208 @@
+// pc.h on the bound emulated PC. Every port access costs one bus cycle of virtual time and
+// every software interrupt or far call VirtualClock::kServiceUs. With no machine bound, ports
+// read FFh, memory reads FFh, services fail or do nothing: a stray call cannot crash.
+#include <cstring>
+
+#include "pc/emu/machine.h"
+#include "pc/emu/machine_impl.h"
+#include "pc/pc.h"
+
+namespace emu {
+namespace {
+
+Machine* bound = nullptr;
+
+Machine::Impl* Bound() { return bound != nullptr ? &bound->impl() : nullptr; }
+
+// A service call: the interrupt's own cost in virtual time, then the bound machine.
+Machine::Impl* Service() {
+  Machine::Impl* m = Bound();
+  if (m != nullptr) m->Charge(VirtualClock::kServiceUs);
+  return m;
+}
+
+// DOS 09h prints up to the '$'. A string the program forgot to end stops at its NUL or after
+// 64 KiB instead of running on through memory.
+size_t DollarLength(const char* text) {
+  constexpr size_t kMaxBytes = 0xFFFF;
+  size_t length = 0;
+  while (length < kMaxBytes && text[length] != '$' && text[length] != '\0') ++length;
+  return length;
+}
+
+// DOS closes every handle of a program that terminates.
+void CloseAllFiles(DosFiles& files) {
+  constexpr uint16_t kFirstFileHandle = 5;
+  constexpr uint16_t kLastHandle = 0xFF;
+  uint16_t error = 0;
+  for (uint16_t handle = kFirstFileHandle; handle <= kLastHandle; ++handle) {
+    files.Close(handle, error);
+  }
+}
+
+}  // namespace
+
+void Bind(Machine* machine) { bound = machine; }
+
+int RunProgram(Machine& machine, void (*load)(), void (*main)()) {
+  Machine* const previous = bound;
+  struct Restore {
+    Machine* previous;
+    ~Restore() { Bind(previous); }
+  } restore{previous};
+  Bind(&machine);
+  int code = 0;  // a program that returns without 4Ch ends with code 0, as DOS gives it
+  try {
+    if (load != nullptr) load();
+    if (main != nullptr) main();
+    CloseAllFiles(machine.impl().files);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  } catch (const RunStopped&) {
+    code = -1;
+  }
+  return code;
+}
+
+}  // namespace emu
+
+namespace pc {
+
+using emu::Machine;
+using emu::VirtualClock;
+
+uint8_t In8(uint16_t port) {
+  Machine::Impl* m = emu::Bound();
+  return m != nullptr ? m->PortRead(port) : 0xFF;
+}
+
+// `in ax, dx`: one instruction, one bus charge; the high byte comes from port + 1.
+uint16_t In16(uint16_t port) {
+  Machine::Impl* m = emu::Bound();
+  if (m == nullptr) return 0xFFFF;
+  const uint8_t low = m->PortRead(port);
+  const uint8_t high = m->ReadPort(static_cast<uint16_t>(port + 1));
+  return static_cast<uint16_t>(high << 8 | low);
+}
+
+void Out8(uint16_t port, uint8_t value) {
+  Machine::Impl* m = emu::Bound();
+  if (m != nullptr) m->PortWrite(port, value);
+}
+
+void Out16(uint16_t port, uint16_t value) {
+  Machine::Impl* m = emu::Bound();
+  if (m == nullptr) return;
+  m->PortWrite(port, static_cast<uint8_t>(value));
+  m->WritePort(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t VideoLoad(uint16_t offset) {
+  Machine::Impl* m = emu::Bound();
+  return m != nullptr ? m->vga.Load(offset) : 0xFF;
+}
+
+void VideoStore(uint16_t offset, uint8_t value) {
+  Machine::Impl* m = emu::Bound();
+  if (m != nullptr) m->vga.Store(offset, value);
+}
+
+void BiosSetMode(uint8_t mode) {
+  Machine::Impl* m = emu::Service();
+  if (m == nullptr) return;
+  m->bios_video.SetMode(mode, m->vga, m->clock.now_us());
+  m->Schedule();
+}
+
+bool DosOpen(const char* name, uint8_t access, uint16_t& handle) {
+  Machine::Impl* m = emu::Service();
+  uint16_t error = 0;
+  return m != nullptr && name != nullptr && m->files.Open(name, access, handle, error);
+}
+
+void DosClose(uint16_t handle) {
+  Machine::Impl* m = emu::Service();
+  uint16_t error = 0;
+  if (m != nullptr) m->files.Close(handle, error);
+}
+
+bool DosSeek(uint16_t handle, uint32_t position) {
+  Machine::Impl* m = emu::Service();
+  uint16_t error = 0;
+  return m != nullptr && m->files.Seek(handle, position, error);
+}
+
+bool DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& count_read) {
+  Machine::Impl* m = emu::Service();
+  count_read = 0;
+  if (m == nullptr || (buffer == nullptr && count != 0)) return false;
+  uint16_t error = 0;
+  return m->files.Read(handle, buffer, count, count_read, error);
+}
+
+void DosPrint(const char* text) {
+  Machine::Impl* m = emu::Service();
+  if (m == nullptr || text == nullptr) return;
+  emu::TextMemory* screen = m->vga.graphics() ? nullptr : &m->vga.text;
+  if (m->teletype.Write(text, emu::DollarLength(text), screen) > 0) {
+    m->mixer.Beep(m->clock.now_us());
+  }
+}
+
+void DosExit(uint8_t code) {
+  Machine::Impl* m = emu::Service();
+  if (m != nullptr) emu::CloseAllFiles(m->files);
+  throw emu::ProgramExit{code};
+}
+
+void DosFlushKeyboard() {
+  Machine::Impl* m = emu::Service();
+  if (m != nullptr) m->console.Flush();
+}
+
+// 08h with an empty buffer waits: time jumps from event to event (retraces hand the host its
+// frames and let it type; held keys repeat) until a character is there.
+uint8_t DosReadKey() {
+  Machine::Impl* m = emu::Service();
+  if (m == nullptr) throw emu::RunStopped{};
+  uint8_t character = 0;
+  while (!m->console.ReadKey(character)) m->WaitForEvent();
+  return character;
+}
+
+void Int33(Regs& regs) {
+  Machine::Impl* m = emu::Service();
+  if (m != nullptr && m->config.mouse_driver) m->mouse.Call(regs, m->bios_video.mode());
+}
+
+void Int2F(Regs& regs) {
+  Machine::Impl* m = emu::Service();
+  if (m != nullptr) m->multiplex.Call(regs);
+}
+
+uint8_t Peek8(uint16_t segment, uint16_t offset) {
+  Machine::Impl* m = emu::Bound();
+  return m != nullptr ? m->memory.Peek8(segment, offset) : 0xFF;
+}
+
+uint16_t Peek16(uint16_t segment, uint16_t offset) {
+  Machine::Impl* m = emu::Bound();
+  return m != nullptr ? m->memory.Peek16(segment, offset) : 0xFFFF;
+}
+
+void Poke8(uint16_t segment, uint16_t offset, uint8_t value) {
+  Machine::Impl* m = emu::Bound();
+  if (m != nullptr) m->memory.Poke8(segment, offset, value);
+}
+
+void Poke16(uint16_t segment, uint16_t offset, uint16_t value) {
+  Machine::Impl* m = emu::Bound();
+  if (m != nullptr) m->memory.Poke16(segment, offset, value);
+}
+
+void FarCall(uint16_t segment, uint16_t offset, uint16_t argument) {
+  Machine::Impl* m = emu::Service();
+  if (m != nullptr) m->memory.FarCall(segment, offset, argument);
+}
+
+}  // namespace pc

@@ -1,0 +1,64 @@
+// VGA CRT controller: index at 3D4h and data at 3D5h (3B4h/3B5h with monochrome addressing).
+// It sets the beam timing and how the display walks video memory.
+#pragma once
+
+#include <cstdint>
+
+namespace emu {
+
+class VgaCrtc {
+ public:
+  static constexpr uint16_t kColorIndexPort = 0x3D4;
+  static constexpr uint16_t kColorDataPort = 0x3D5;
+  static constexpr uint16_t kMonoIndexPort = 0x3B4;
+  static constexpr uint16_t kMonoDataPort = 0x3B5;
+
+  // Register indices.
+  static constexpr uint8_t kHorizontalTotal = 0x00;        // character clocks per line - 5
+  static constexpr uint8_t kHorizontalDisplayEnd = 0x01;   // character clocks shown - 1
+  static constexpr uint8_t kOverflow = 0x07;               // bit 8 (and 9) of the vertical fields, see below
+  static constexpr uint8_t kMaximumScanLine = 0x09;        // bits 0-4 scan lines per row - 1, 6 line compare bit 9, 7 double scan
+  static constexpr uint8_t kStartAddressHigh = 0x0C;
+  static constexpr uint8_t kStartAddressLow = 0x0D;
+  static constexpr uint8_t kVerticalRetraceStart = 0x10;   // low 8 bits
+  static constexpr uint8_t kVerticalRetraceEnd = 0x11;     // bits 0-3 end line (low 4 bits), 7 protect 00h-07h
+  static constexpr uint8_t kVerticalDisplayEnd = 0x12;     // low 8 bits of the last line shown
+  static constexpr uint8_t kOffset = 0x13;                 // memory words per row / 2
+  static constexpr uint8_t kUnderlineLocation = 0x14;      // bit 6 doubleword addressing
+  static constexpr uint8_t kModeControl = 0x17;            // bit 5 address wrap, bit 6 byte mode
+  static constexpr uint8_t kLineCompare = 0x18;            // low 8 bits of the split-screen line
+  static constexpr uint8_t kVerticalTotal = 0x06;          // low 8 bits of lines per frame - 2
+  static constexpr int kRegisters = 0x19;
+
+  void WriteIndex(uint8_t index) { index_ = index; }
+  uint8_t ReadIndex() const { return index_; }
+  // Returns true when the write changed a register that sets the beam timing.
+  bool WriteData(uint8_t value);
+  uint8_t ReadData() const;
+  void Set(uint8_t index, uint8_t value) { regs_[index % kRegisters] = value; }
+  uint8_t Get(uint8_t index) const { return regs_[index % kRegisters]; }
+
+  // Derived fields, in character clocks and scan lines.
+  int horizontal_total() const { return regs_[kHorizontalTotal] + 5; }
+  int horizontal_display() const { return regs_[kHorizontalDisplayEnd] + 1; }
+  int vertical_total() const;  // scan lines per frame
+  int vertical_display() const;
+  int vertical_retrace_start() const;
+  // The first line after the retrace start whose low four bits equal the end field.
+  int vertical_retrace_end() const;
+  int line_compare() const;
+  int scan_lines_per_row() const;  // including double scanning
+  uint16_t start_address() const;
+  int row_words() const { return regs_[kOffset] * 2; }  // address counter steps per row
+  // How far the address counter is shifted onto the planes: 0 byte, 1 word, 2 doubleword.
+  int address_shift() const;
+  bool word_wrap_bit13() const { return (regs_[kModeControl] & 0x20) == 0; }
+
+ private:
+  bool Protected(uint8_t index) const;
+
+  uint8_t index_ = 0;
+  uint8_t regs_[kRegisters] = {};
+};
+
+}  // namespace emu

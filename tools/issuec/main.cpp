@@ -1,0 +1,57 @@
+// issuec: compiles an issue's sources into the program's content tables and the resource file.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "issue.h"
+#include "outputs.h"
+
+namespace {
+
+constexpr size_t MAX_SHOWN_ERRORS = 200;
+
+int Report(const issuec::Diagnostics& diagnostics) {
+  const auto& errors = diagnostics.Errors();
+  for (size_t i = 0; i < errors.size() && i < MAX_SHOWN_ERRORS; ++i) {
+    std::fprintf(stderr, "%s\n", errors[i].c_str());
+  }
+  if (errors.size() > MAX_SHOWN_ERRORS) {
+    std::fprintf(stderr, "... and %zu more errors\n", errors.size() - MAX_SHOWN_ERRORS);
+  }
+  std::fprintf(stderr, "issuec: %zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Compiles a tarvok issue (tree.txt, menus/, articles/, font.txt, palette.txt, lamp.txt, "
+      "pictures/) into the program's content tables and the resource file. With no output "
+      "named it only checks the issue."};
+  issuec::IssuePaths paths;
+  std::string code_path, resource_path, text_out;
+  app.add_option("issue", paths.issue, "the issue directory")->required()->check(
+      CLI::ExistingDirectory);
+  app.add_option("--code", code_path, "write the content tables as C++ to this file");
+  app.add_option("--resources", resource_path, "write the resource file (tarvok#2.007) here");
+  app.add_option("--text-out", text_out, "write each screen's text as UTF-8 into this directory");
+  app.add_option("--font", paths.font, "the font (default: ISSUE/font.txt)");
+  app.add_option("--palette", paths.palette, "the palette (default: ISSUE/palette.txt)");
+  app.add_option("--lamp", paths.lamp, "the lamp (default: ISSUE/lamp.txt)");
+  app.add_option("--pictures", paths.pictures,
+                 "the folder of title.png, upper.png, lower.png (default: ISSUE/pictures)");
+  CLI11_PARSE(app, argc, argv);
+
+  issuec::Diagnostics diagnostics;
+  issuec::Issue issue;
+  if (!issuec::CompileIssue(paths, issue, diagnostics)) return Report(diagnostics);
+  if (!code_path.empty()) issuec::WriteIfChanged(code_path, issuec::GenerateCode(issue), diagnostics);
+  if (!resource_path.empty()) {
+    issuec::WriteIfChanged(resource_path, issuec::ResourceFile(issue), diagnostics);
+  }
+  if (!text_out.empty()) issuec::WriteTextOut(issue, text_out, diagnostics);
+  if (!diagnostics.Ok()) return Report(diagnostics);
+  std::printf("issuec: %s\n", issuec::Summary(issue).c_str());
+  return 0;
+}

@@ -1,0 +1,150 @@
+#include "mazovia.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace issuec {
+
+namespace {
+
+struct Letter {
+  uint8_t code;
+  char32_t character;
+};
+
+// The Polish letters of the Mazovia code page.
+constexpr std::array<Letter, 18> POLISH_LETTERS = {{
+    {0x86, U'ą'}, {0x8D, U'ć'}, {0x8F, U'Ą'}, {0x90, U'Ę'}, {0x91, U'ę'}, {0x92, U'ł'},
+    {0x95, U'Ć'}, {0x98, U'Ś'}, {0x9C, U'Ł'}, {0x9E, U'ś'}, {0xA0, U'Ź'}, {0xA1, U'Ż'},
+    {0xA2, U'ó'}, {0xA3, U'Ó'}, {0xA4, U'ń'}, {0xA5, U'Ń'}, {0xA6, U'ź'}, {0xA7, U'ż'},
+}};
+
+// Typographic characters and the plain forms that replace them.
+struct Plain {
+  char32_t character;
+  const char* plain;
+};
+constexpr std::array<Plain, 17> PLAIN_FORMS = {{
+    {U'\u201C', "\""}, {U'\u201D', "\""}, {U'\u201E', "\""}, {U'\u201F', "\""},
+    {U'\u00AB', "\""}, {U'\u00BB', "\""}, {U'\u2018', "'"},  {U'\u2019', "'"},
+    {U'\u201A', "'"},  {U'\u201B', "'"},  {U'\u2010', "-"},  {U'\u2011', "-"},
+    {U'\u2012', "-"},  {U'\u2013', "-"},  {U'\u2014', "-"},  {U'\u2212', "-"},
+    {U'\u2026', "..."},
+}};
+
+bool IsNoBreakSpace(char32_t c) { return c == U'\u00A0' || c == U'\u202F' || c == U'\u2007'; }
+
+std::string Name(char32_t c) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+  if (c < 0x20 || c == 0x7F) return hex;
+  return "'" + ToUtf8(c) + "' (" + hex + ")";
+}
+
+}  // namespace
+
+std::optional<uint8_t> MazoviaCode(char32_t c) {
+  if (c >= 0x20 && c <= 0x7E) return static_cast<uint8_t>(c);
+  for (const Letter& letter : POLISH_LETTERS) {
+    if (letter.character == c) return letter.code;
+  }
+  return std::nullopt;
+}
+
+std::optional<char32_t> MazoviaChar(uint8_t code) {
+  if (code >= 0x20 && code <= 0x7E) return code;
+  for (const Letter& letter : POLISH_LETTERS) {
+    if (letter.code == code) return letter.character;
+  }
+  return std::nullopt;
+}
+
+bool HasInk(uint8_t code) {
+  if (code >= 0x21 && code <= 0x7E) return code != 0x2A && code != 0x60;
+  for (const Letter& letter : POLISH_LETTERS) {
+    if (letter.code == code) return true;
+  }
+  return false;
+}
+
+int InkCodeCount() {
+  int count = 0;
+  for (int code = 0; code < 256; ++code) count += HasInk(static_cast<uint8_t>(code)) ? 1 : 0;
+  return count;
+}
+
+Cells ToCells(const std::string& file, const SourceLine& line, bool allow_tabs,
+              Diagnostics& diagnostics) {
+  Cells cells;
+  for (size_t i = 0; i < line.text.size(); ++i) {
+    const char32_t c = line.text[i];
+    const int column = static_cast<int>(i) + 1;
+    if (c == U'\t') {
+      if (!allow_tabs) {
+        diagnostics.Error(AtLine(file, line.number, column),
+                          "a tab is allowed only in a verbatim line (one starting with two "
+                          "spaces) or a menu line");
+      }
+      cells.push_back({BYTE_TAB, column, false});
+      continue;
+    }
+    if (c == U'$') {
+      diagnostics.Error(AtLine(file, line.number, column),
+                        "'$' cannot stand in a text: it ends a column");
+      continue;
+    }
+    if (IsNoBreakSpace(c)) {
+      cells.push_back({BYTE_SPACE, column, true});
+      continue;
+    }
+    bool replaced = false;
+    for (const Plain& form : PLAIN_FORMS) {
+      if (form.character == c) {
+        for (const char* p = form.plain; *p != '\0'; ++p) {
+          cells.push_back({static_cast<uint8_t>(*p), column, false});
+        }
+        replaced = true;
+        break;
+      }
+    }
+    if (replaced) continue;
+    const std::optional<uint8_t> code = MazoviaCode(c);
+    if (!code || (*code != BYTE_SPACE && !HasInk(*code))) {
+      diagnostics.Error(AtLine(file, line.number, column),
+                        "character " + Name(c) + " is not in the font");
+      continue;
+    }
+    cells.push_back({*code, column, false});
+  }
+  return cells;
+}
+
+int CellWidth(const Cells& cells) {
+  int width = 0;
+  for (const Cell& cell : cells) width += cell.byte == BYTE_TAB ? TAB_CELLS : 1;
+  return width;
+}
+
+std::string Bytes(const Cells& cells) {
+  std::string bytes;
+  for (const Cell& cell : cells) bytes += static_cast<char>(cell.byte);
+  return bytes;
+}
+
+std::string ColumnToUtf8(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (byte == BYTE_FILLER || byte == BYTE_CR) continue;
+    if (byte == BYTE_LF || byte == BYTE_TAB) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    const std::optional<char32_t> c = MazoviaChar(byte);
+    out += c ? ToUtf8(*c) : std::string(" ");
+  }
+  return out;
+}
+
+}  // namespace issuec
