@@ -1,32 +1,97 @@
-// FIRST STEP, replaced by the full article screen: one page drawn with its fades and lamps, and
-// a loop that only knows Esc. The full screen brings page turns and the mouse.
+// The article screen: one routine for every article, driven by its ScreenTable entry. Each page
+// is two columns with the lamps lit below the frame; arrows or the screen edges turn pages.
 #include <cstdint>
 
+#include "app/menu_screen.h"
 #include "app/screens.h"
 #include "content/content.h"
 #include "input/keyboard.h"
+#include "input/mouse.h"
 #include "text/column.h"
 #include "video/backgrounds.h"
 #include "video/palette.h"
-#include "video/retrace.h"
 
-uint8_t ArticleScreen(uint8_t id) {
-  const ScreenEntry& entry = ScreenTable[id];
+namespace {
+
+// Articles test bit 0 of the driver's reset answer; menus take any nonzero value.
+constexpr uint16_t MOUSE_PRESENT_BIT = 0x0001;
+constexpr uint16_t RIGHT_BUTTON = 0x0002;
+// The page-turn zones: the lower part of the screen, at either edge of the pointer's range.
+constexpr uint16_t ZONE_TOP = 150;
+constexpr uint16_t LEFT_ZONE_X = 10;
+constexpr uint16_t RIGHT_ZONE_X = 323;
+// What a pass returns when the page has turned; no screen has this id.
+constexpr uint8_t PAGE_TURNED = 0xFE;
+
+// Twice the index of the last page; the page indicator derives the page count from it.
+uint16_t IndicatorCount(const ScreenEntry& entry) {
+  return static_cast<uint16_t>(2 * (entry.page_count - 1));
+}
+
+// Entry step 2 onwards, also the redraw of every page turn.
+void DrawArticlePage(const ScreenEntry& entry) {
   FadeOut();
   DrawBackgrounds();
-  const PageRecord& record = PageTable[entry.first_record + page.page_step / 4];
+  const PageRecord& record = CurrentPage(entry);
   DrawLeftColumn(record.left);
   DrawRightColumn(record.right);
   FadeIn();
-  ShowPageIndicator(static_cast<uint16_t>(2 * (entry.page_count - 1)), page.page_step);
+  ShowPageIndicator(IndicatorCount(entry), page.page_step);
+}
 
-  for (;;) {
-    WaitFullRetrace();
-    WaitFullRetrace();
-    ++screen.loop_passes;
-    if (ReadScancode() == SCAN_ESC) {
+// One pass of the loop: the next screen's id, PAGE_TURNED, or NO_SCREEN to go on polling.
+uint8_t ArticlePass(const ScreenEntry& entry) {
+  ++screen.loop_passes;
+  MousePoll();
+  switch (ReadScancode()) {
+    case SCAN_ESC:
+      // Nothing here empties the buffer: this takes its oldest key, maybe an earlier arrow.
       TakeKey();
       return entry.back;
+    case SCAN_RIGHT:
+      return PageForward(entry) ? PAGE_TURNED : NO_SCREEN;
+    case SCAN_LEFT:
+      return PageBack(entry) ? PAGE_TURNED : NO_SCREEN;
+    default:
+      break;
+  }
+  if ((mouse.mouse_present & MOUSE_PRESENT_BIT) == 0) {
+    return NO_SCREEN;
+  }
+  // No button needed in a zone. The pointer is parked even when the page cannot turn, so it
+  // has to come back to the edge for another turn.
+  if (mouse.mouse_y >= ZONE_TOP && mouse.mouse_x <= LEFT_ZONE_X) {
+    ParkPointer();
+    return PageBack(entry) ? PAGE_TURNED : NO_SCREEN;
+  }
+  if (mouse.mouse_y >= ZONE_TOP && mouse.mouse_x >= RIGHT_ZONE_X) {
+    ParkPointer();
+    return PageForward(entry) ? PAGE_TURNED : NO_SCREEN;
+  }
+  if ((ReadMouseButtons() & RIGHT_BUTTON) != 0) {
+    return entry.back;
+  }
+  return NO_SCREEN;
+}
+
+}  // namespace
+
+uint8_t ArticleScreen(uint8_t id) {
+  const ScreenEntry& entry = ScreenTable[id];
+  screen.current = id;
+  screen.loop_passes = 0;
+  // page_step is 0 here: an article is entered only from a menu, and every menu has one page.
+  if ((mouse.mouse_present & MOUSE_PRESENT_BIT) != 0) {
+    MouseSetup();
+  }
+  for (;;) {
+    DrawArticlePage(entry);
+    uint8_t next = NO_SCREEN;
+    while (next == NO_SCREEN) {
+      next = ArticlePass(entry);
+    }
+    if (next != PAGE_TURNED) {
+      return next;
     }
   }
 }

@@ -1,6 +1,6 @@
-// FIRST STEP, replaced by the full menu screen: the menu's drawing (its entry from the redraw
-// point on, without the highlight bar) and a loop that only knows Esc, so that start-up can be
-// seen and tested end to end. The full screen brings the bar, the mouse and the other keys.
+// The menu screen: one routine for every menu, driven by its ScreenTable entry. It draws the
+// page with the bar on item 1, then polls every two frames until a key or a button names the
+// next screen.
 #include "app/menu_screen.h"
 
 #include <cstdint>
@@ -14,18 +14,24 @@
 #include "text/column.h"
 #include "video/backgrounds.h"
 #include "video/palette.h"
-#include "video/retrace.h"
 
 MenuState menu;
-// Owned by the mouse and the highlight bar, which come with the full screens; defined here
-// until then so that the program links.
-MouseState mouse;
-BarState bar;
 
-uint8_t MenuScreen(uint8_t id) {
-  const ScreenEntry& entry = ScreenTable[id];
-  page.page_step = 0;
-  // Redraw point. The main menu's first draw starts on the black DAC of start-up: no fade-out.
+namespace {
+
+constexpr uint16_t FIRST_BAR_X = 15;
+constexpr uint16_t FIRST_BAR_Y = 231;
+constexpr uint16_t TRACK_STEP = 14;      // rows per item
+constexpr uint16_t TRACK_TOP = 233;      // rows up to here never move the bar
+constexpr uint16_t TRACK_BOTTOM = 359;   // nor rows below here
+constexpr uint16_t LEFT_BUTTON = 0x0001;
+constexpr uint16_t RIGHT_BUTTON = 0x0002;
+// What a pass returns when the page has turned; no screen has this id.
+constexpr uint8_t PAGE_TURNED = 0xFE;
+
+// Entry step 4 onwards: fade-out (not before the main menu's very first draw, which starts on
+// the black DAC of start-up), backgrounds, the page, the bar, fade-in. No lamps on a menu.
+void DrawMenu(uint8_t id, const ScreenEntry& entry) {
   if (id == M0) {
     if (menu.main_menu_draws != 0) {
       FadeOut();
@@ -35,24 +41,107 @@ uint8_t MenuScreen(uint8_t id) {
     FadeOut();
   }
   DrawBackgrounds();
-  const PageRecord& record = PageTable[entry.first_record + page.page_step / 4];
+  const PageRecord& record = CurrentPage(entry);
   DrawLeftColumn(record.left);
   DrawRightColumn(record.right);
+  SaveBarBackground();
+  BuildBarImage();
+  DrawBarImage();
   FadeIn();
+}
 
-  for (;;) {
-    FlushKeyboard();
-    // Two frames, as the mouse poll will take.
-    WaitFullRetrace();
-    WaitFullRetrace();
-    ++screen.loop_passes;
-    if (ReadScancode() == SCAN_ESC) {
+// The choose action: the item's target, or NO_SCREEN when it has none (M0's blank lines).
+uint8_t ItemTarget(const ScreenEntry& entry) {
+  if (menu.current_item == 0 || menu.current_item > MAX_ITEMS) {
+    return NO_SCREEN;
+  }
+  return entry.targets[menu.current_item - 1];
+}
+
+// One pass of the loop: the next screen's id, PAGE_TURNED, or NO_SCREEN to go on polling.
+uint8_t MenuPass(uint8_t id, const ScreenEntry& entry) {
+  ++screen.loop_passes;
+  FlushKeyboard();
+  MousePoll();
+  if (mouse.mouse_present != 0) {
+    TrackerStep();
+  }
+  PollBarKeys();
+  switch (ReadScancode()) {
+    case SCAN_ESC:
+      // The key that put 01h on the port; the buffer was flushed at the head of this pass.
       TakeKey();
       if (id == M0) {
         ExitCheck();
         return M0;
       }
       return entry.back;
+    case SCAN_RIGHT:
+      return PageForward(entry) ? PAGE_TURNED : NO_SCREEN;
+    case SCAN_LEFT:
+      return PageBack(entry) ? PAGE_TURNED : NO_SCREEN;
+    case SCAN_ENTER:
+      return ItemTarget(entry);
+    default:
+      break;
+  }
+  if (mouse.mouse_present == 0) {
+    return NO_SCREEN;
+  }
+  const uint16_t buttons = ReadMouseButtons();
+  if ((buttons & LEFT_BUTTON) != 0) {
+    return ItemTarget(entry);  // the left button wins when both are down
+  }
+  if ((buttons & RIGHT_BUTTON) != 0) {
+    if (id == M0) {
+      Shutdown();  // at once, no key read
+    }
+    return entry.back;
+  }
+  return NO_SCREEN;
+}
+
+}  // namespace
+
+const PageRecord& CurrentPage(const ScreenEntry& entry) {
+  const uint16_t step_low = static_cast<uint16_t>(page.page_step & 0xFF);
+  return PageTable[entry.first_record + step_low * 3 / 12];
+}
+
+void TrackerStep() {
+  const uint16_t y = mouse.mouse_y;
+  if (y <= TRACK_TOP || y > TRACK_BOTTOM) {
+    return;
+  }
+  if (y > menu.tracker_y) {
+    // tracker_y moves even when the bar is already on the last item.
+    menu.tracker_y = static_cast<uint16_t>(menu.tracker_y + TRACK_STEP);
+    MoveBarDown();
+  } else if (y < static_cast<uint16_t>(menu.tracker_y - TRACK_STEP)) {
+    MoveBarUp();
+    menu.tracker_y = static_cast<uint16_t>(menu.tracker_y - TRACK_STEP);
+  }
+}
+
+uint8_t MenuScreen(uint8_t id) {
+  const ScreenEntry& entry = ScreenTable[id];
+  screen.current = id;
+  screen.loop_passes = 0;
+  page.page_step = 0;
+  menu.bar_x = FIRST_BAR_X;
+  menu.bar_y = FIRST_BAR_Y;
+  menu.current_item = 1;
+  menu.item_count = entry.item_count;
+  // Whether or not a mouse is there: it parks the pointer at (10, 140), above the items.
+  MouseSetup();
+  for (;;) {
+    DrawMenu(id, entry);
+    uint8_t next = NO_SCREEN;
+    while (next == NO_SCREEN) {
+      next = MenuPass(id, entry);
+    }
+    if (next != PAGE_TURNED) {
+      return next;
     }
   }
 }

@@ -56,6 +56,8 @@ TEST_F(StartUpTest, GivenEscHeldFromLaunchThenTheRunEndsAfterStartUpWithCode1And
 
 TEST_F(StartUpTest, GivenEscPressedAndReleasedThenTheMainMenuFadesInOver31FramesWithNoFadeOut) {
   WriteResourceFile();
+  // No mouse driver: the arrow, parked at (10, 140) and up during every poll, would cover the 'c'.
+  NewMachine(false);
   machine_->KeyDown(SCAN_ESC, false);
   machine_->KeyUp(SCAN_ESC, false);  // port 60h now holds the break code 81h
   RecordUntilLoopPasses(3);
