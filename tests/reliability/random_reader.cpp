@@ -153,12 +153,13 @@ class RandomInput {
   uint8_t PickKey(bool& extended) {
     const int roll = dice_.Between(0, 99);
     uint8_t code;
-    if (roll < 24) code = kDown;
-    else if (roll < 40) code = kUp;
-    else if (roll < 56) code = kRight;
-    else if (roll < 66) code = kLeft;
-    else if (roll < 82) code = kEnter;
-    else if (roll < 88) code = kEsc;
+    // Esc is rarer than the rest: on the main menu a held Esc ends the reading.
+    if (roll < 25) code = kDown;
+    else if (roll < 41) code = kUp;
+    else if (roll < 58) code = kRight;
+    else if (roll < 68) code = kLeft;
+    else if (roll < 85) code = kEnter;
+    else if (roll < 89) code = kEsc;
     else code = static_cast<uint8_t>(dice_.Between(0x02, 0x58));  // any other key
     const bool arrow = code == kDown || code == kUp || code == kLeft || code == kRight;
     extended = (arrow || code == kEnter) && dice_.Chance(30);
@@ -213,7 +214,7 @@ class RandomInput {
     }
     if (frame < next_button_frame_) return;
     // The right button leaves a screen, the left opens one: the left is pressed more often.
-    const int b = dice_.Chance(75) ? 0 : 1;
+    const int b = dice_.Chance(85) ? 0 : 1;
     if (!button_down_[b]) {
       machine.MouseButton(b, true);
       button_down_[b] = true;
