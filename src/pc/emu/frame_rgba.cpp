@@ -2,6 +2,10 @@
 
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace emu {
 
 RgbaPalette MakeRgbaPalette(const uint8_t* dac) {
@@ -15,16 +19,34 @@ RgbaPalette MakeRgbaPalette(const uint8_t* dac) {
   return palette;
 }
 
+// The conversion is bound by one table load per pixel. Eight lookups go out as two 16-byte
+// stores, streamed past the cache when the output is aligned: the host reads the frame once,
+// later, to upload it.
 void IndicesToRgba(const uint8_t* indices, size_t count, const RgbaPalette& palette,
                    uint32_t* rgba) {
   const uint32_t* colors = palette.colors;
   size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    rgba[i] = colors[indices[i]];
-    rgba[i + 1] = colors[indices[i + 1]];
-    rgba[i + 2] = colors[indices[i + 2]];
-    rgba[i + 3] = colors[indices[i + 3]];
+#if defined(__SSE2__)
+  auto quad = [colors](const uint8_t* in) {
+    const __m128i a = _mm_cvtsi32_si128(int(colors[in[0]]));
+    const __m128i b = _mm_cvtsi32_si128(int(colors[in[1]]));
+    const __m128i c = _mm_cvtsi32_si128(int(colors[in[2]]));
+    const __m128i d = _mm_cvtsi32_si128(int(colors[in[3]]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+  };
+  if (reinterpret_cast<uintptr_t>(rgba) % 16 == 0) {
+    for (; i + 8 <= count; i += 8) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(rgba + i), quad(indices + i));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(rgba + i + 4), quad(indices + i + 4));
+    }
+    _mm_sfence();
+  } else {
+    for (; i + 8 <= count; i += 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + i), quad(indices + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + i + 4), quad(indices + i + 4));
+    }
   }
+#endif
   for (; i < count; ++i) rgba[i] = colors[indices[i]];
 }
 

@@ -29,12 +29,21 @@ bool VgaScanout::Build(const VgaCrtc& crtc, const VgaMemory& memory) {
   width_ = char_clocks * kPixelsPerCharClock;
   height_ = scan_lines / per_row;
   if (height_ == 0) return false;
-  pixels_.resize(size_t(width_) * size_t(height_));
-
   const int shift = crtc.address_shift();
   const bool wrap13 = crtc.word_wrap_bit13();
   const int split = crtc.line_compare();
   const int step = crtc.row_words();
+  // Byte mode with rows that follow one another (the unchained 360 x 480 mode): the visible
+  // area already lies in memory as the frame's pixels, nothing to copy.
+  const size_t area = size_t(width_) * size_t(height_);
+  const size_t first = size_t(crtc.start_address()) * 4;
+  if (shift == 0 && per_row == 1 && step * kPixelsPerCharClock == width_ && split >= scan_lines &&
+      first + area <= size_t(VgaMemory::kPlaneBytes) * 4) {
+    direct_ = memory.interleaved() + first;
+    return true;
+  }
+  direct_ = nullptr;
+  pixels_.resize(area);
   for (int y = 0; y < height_; ++y) {
     // Each pixel row is scanned `per_row` times; its first scan line decides its address.
     // From the line after the line compare the counter restarts at address 0 (split screen).

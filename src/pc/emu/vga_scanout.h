@@ -22,7 +22,8 @@ class VgaScanout {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const uint8_t* pixels() const { return pixels_.data(); }
+  // Valid until video memory or the CRTC next changes.
+  const uint8_t* pixels() const { return direct_ != nullptr ? direct_ : pixels_.data(); }
 
  private:
   void BuildRow(uint8_t* out, uint16_t row_address, int shift, bool wrap13,
@@ -31,6 +32,7 @@ class VgaScanout {
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
+  const uint8_t* direct_ = nullptr;  // the pixels where they lie in video memory
 };
 
 }  // namespace emu

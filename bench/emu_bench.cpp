@@ -1,0 +1,155 @@
+// The host's per-frame cost (an unchained 360 x 480 frame and its DAC to RGBA, beside a
+// memcpy of the same output size) and the CPU cost of one virtual second of a retrace wait.
+// Prints the conversion / memcpy ratio at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc/emu/frame_rgba.h"
+#include "pc/emu/machine.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kHeight = 480;
+constexpr uint16_t kStatus1 = 0x3DA;
+
+// A machine in the tweaked mode, every pixel and colour set, bound to pc.h.
+class TweakedMachine {
+ public:
+  TweakedMachine() : machine_(emu::MachineConfig{std::filesystem::temp_directory_path(), true}) {
+    emu::Bind(&machine_);
+    static constexpr uint8_t kPairs[17][2] = {
+        {0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E}, {0x05, 0x8A},
+        {0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF},
+        {0x13, 0x2D}, {0x14, 0x00}, {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}};
+    pc::BiosSetMode(0x13);
+    pc::Out16(0x3C4, 0x0604);
+    pc::Out8(0x3C2, 0xE7);
+    pc::Out8(0x3D4, 0x11);
+    pc::Out8(0x3D5, pc::In8(0x3D5) & 0x7F);
+    for (const auto& pair : kPairs) pc::Out16(0x3D4, uint16_t(pair[1] << 8 | pair[0]));
+    for (int plane = 0; plane < 4; ++plane) {
+      pc::Out16(0x3C4, uint16_t((1 << plane) << 8 | 0x02));
+      for (int a = 0; a < 90 * kHeight; ++a) pc::VideoStore(uint16_t(a), uint8_t(a * 7 + plane));
+    }
+    pc::Out8(0x3C8, 0);
+    for (int i = 0; i < 768; ++i) pc::Out8(0x3C9, uint8_t(i * 5));
+  }
+  ~TweakedMachine() { emu::Bind(nullptr); }
+  emu::Machine& machine() { return machine_; }
+
+ private:
+  emu::Machine machine_;
+};
+
+// What a host does with each frame the machine hands over: the unchained frame's indices
+// and its DAC to RGBA.
+void BM_UnchainedFrameToRgba(benchmark::State& state) {
+  TweakedMachine pc_machine;
+  const emu::Frame frame = pc_machine.machine().CurrentFrame();
+  std::vector<uint32_t> rgba(size_t(kWidth) * kHeight);
+  for (auto _ : state) {
+    emu::FrameToRgba(frame, rgba.data());
+    benchmark::DoNotOptimize(rgba.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgba.size() * 4));
+}
+BENCHMARK(BM_UnchainedFrameToRgba)->Unit(benchmark::kMicrosecond);
+
+// The machine's share at each retrace (walking the planes as the CRTC says) and the
+// conversion together.
+void BM_ScanoutAndFrameToRgba(benchmark::State& state) {
+  TweakedMachine pc_machine;
+  std::vector<uint32_t> rgba(size_t(kWidth) * kHeight);
+  for (auto _ : state) {
+    const emu::Frame frame = pc_machine.machine().CurrentFrame();
+    emu::FrameToRgba(frame, rgba.data());
+    benchmark::DoNotOptimize(rgba.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rgba.size() * 4));
+}
+BENCHMARK(BM_ScanoutAndFrameToRgba)->Unit(benchmark::kMicrosecond);
+
+// The same output size copied with memcpy: the floor the conversion is measured against.
+void BM_MemcpyOfTheSameSize(benchmark::State& state) {
+  std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0x12345678u);
+  std::vector<uint32_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.size() * 4));
+}
+BENCHMARK(BM_MemcpyOfTheSameSize)->Unit(benchmark::kMicrosecond);
+
+// One virtual second of a program that does nothing but wait for retraces, with a host that
+// takes every frame.
+void BM_VirtualSecondOfPolling3DAh(benchmark::State& state) {
+  TweakedMachine pc_machine;
+  emu::Machine& machine = pc_machine.machine();
+  uint64_t frames = 0;
+  machine.SetFrameHandler([&](const emu::Frame& frame) { frames += frame.height; });
+  for (auto _ : state) {
+    const uint64_t end_us = machine.NowUs() + 1000000;
+    while (machine.NowUs() < end_us) benchmark::DoNotOptimize(pc::In8(kStatus1));
+  }
+  benchmark::DoNotOptimize(frames);
+}
+BENCHMARK(BM_VirtualSecondOfPolling3DAh)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's real time so the ratio can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The median when the runs are repeated, otherwise the one run.
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || run.run_type == Run::RT_Iteration) {
+        real_us_[run.run_name.function_name] = RealMicros(run);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) const {
+    auto it = real_us_.find(name);
+    return it == real_us_.end() ? 0 : it->second;
+  }
+
+ private:
+  static double RealMicros(const Run& run) {
+    return run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+  std::map<std::string, double> real_us_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double convert = reporter.Time("BM_UnchainedFrameToRgba");
+  const double copy = reporter.Time("BM_MemcpyOfTheSameSize");
+  if (convert > 0 && copy > 0) {
+    std::printf("frame to RGBA: %.1f us, memcpy: %.1f us, ratio %.2f (limit 3, aim 2)\n", convert,
+                copy, convert / copy);
+    const double with_scanout = reporter.Time("BM_ScanoutAndFrameToRgba");
+    std::printf("with the scanout from the planes: %.1f us, ratio %.2f\n", with_scanout,
+                with_scanout / copy);
+  }
+  const double poll = reporter.Time("BM_VirtualSecondOfPolling3DAh");
+  if (poll > 0) std::printf("one virtual second of polling 3DAh: %.2f ms CPU (limit 20)\n", poll / 1000);
+  benchmark::Shutdown();
+  return 0;
+}
