@@ -29,15 +29,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
       "CPU allows, driven by an input script.",
       "tarvok");
   app.set_version_flag("--version", "tarvok " TARVOK_VERSION);
-  app.get_formatter()->column_width(26);
+  app.get_formatter()->column_width(24);
 
   std::string dir;
   bool no_mouse = false;
   bool no_player = false;
   app.add_flag("--headless", config.headless, "no window; runs as fast as the CPU allows");
   app.add_option("--dir", dir,
-                 "the host directory the program sees as its current directory "
-                 "(default: the issue data beside the executable)")
+                 "the program's current directory (default: the issue beside the executable)")
       ->type_name("DIR");
   app.add_flag("--no-mouse", no_mouse, "no mouse driver is loaded");
   // Until the resident player is built these two are only kept in the run configuration.
@@ -45,19 +44,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                "no resident music player is loaded (this build has none yet)");
   app.add_option("--music", config.music,
                  "a module for the resident music player (this build has none yet)")
-      ->type_name("FILE")
-      ->check(CLI::ExistingFile);
+      ->type_name("FILE");
 
   auto* script = app.add_option("--script", config.script, "headless: the input script; - reads "
                                 "standard input")
                      ->type_name("FILE|-");
   auto* max_frames = app.add_option("--max-frames", config.max_frames,
                                     "headless: stop after N frames (default 100000)")
-                         ->type_name("N")
-                         ->check(CLI::Range(uint64_t{1}, uint64_t{1000000000000}));
+                         ->type_name("N");
   auto* trace = app.add_option("--trace", config.trace,
-                               "headless: one line per frame: frame=N time_us=T mode=... "
-                               "dac=CRC32 screen=CRC32")
+                               "headless: a line per frame: frame, time_us, mode, dac and screen CRC-32")
                     ->type_name("FILE");
   auto* audio = app.add_option("--audio-out", config.audio_out,
                                "headless: the sound as 16-bit stereo WAV at 44.1 kHz")
@@ -65,11 +61,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   auto* fullscreen = app.add_flag("--fullscreen", config.fullscreen, "window: start full screen");
   auto* scale = app.add_option("--scale", config.scale,
                                "window: N x 480 lines high (default: the largest that fits)")
-                    ->type_name("N")
-                    ->check(CLI::Range(1, 16));
+                    ->type_name("N");
   auto* shots = app.add_option("--screenshot-dir", config.screenshot_dir,
-                               "window: where Ctrl+F5 and PrintScreen save screenshots "
-                               "(default: the pictures folder, or the current directory)")
+                               "window: where Ctrl+F5 and PrintScreen save (default: Pictures or .)")
                     ->type_name("DIR");
   app.footer(
       "Exit status: the program's own exit code when it ended; 0 when the script or\n"
@@ -98,6 +92,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         << "\nRun 'tarvok --help' for the options.\n";
     return true;
   };
+  std::error_code error;
   if (misplaced(script, config.headless, "with --headless") ||
       misplaced(max_frames, config.headless, "with --headless") ||
       misplaced(trace, config.headless, "with --headless") ||
@@ -109,10 +104,25 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     return result;
   }
 
+  if (config.max_frames == 0) {
+    err << "tarvok: --max-frames must be at least 1\n";
+    result.exit_status = kExitUsage;
+    return result;
+  }
+  if (scale->count() != 0 && (config.scale < 1 || config.scale > 16)) {
+    err << "tarvok: --scale must be from 1 to 16, found " << config.scale << "\n";
+    result.exit_status = kExitUsage;
+    return result;
+  }
+  if (!config.music.empty() && !std::filesystem::is_regular_file(config.music, error)) {
+    err << "tarvok: --music " << config.music << ": no such file\n";
+    result.exit_status = kExitUsage;
+    return result;
+  }
+
   config.mouse = !no_mouse;
   config.player = !no_player;
   config.dir = dir.empty() ? ExecutableDirectory() : std::filesystem::path(dir);
-  std::error_code error;
   if (!std::filesystem::is_directory(config.dir, error)) {
     err << "tarvok: --dir " << config.dir.string() << ": not a directory\n";
     result.exit_status = kExitUsage;

@@ -34,8 +34,8 @@ ArticleSource ParseArticle(const SourceFile& source, Diagnostics& diagnostics) {
     if (kind == BlockKind::Heading) {
       block_line.cells.erase(block_line.cells.begin(), block_line.cells.begin() + 2);
     }
-    const bool continues = in_block && kind != BlockKind::Heading &&
-                           article.blocks.back().kind == kind;
+    const bool continues =
+        in_block && kind != BlockKind::Heading && article.blocks.back().kind == kind;
     if (continues) {
       article.blocks.back().lines.push_back(block_line);
     } else {

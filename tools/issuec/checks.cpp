@@ -25,8 +25,7 @@ constexpr int TAB_PITCH = 45;
 std::string Name(const Issue& issue, const Text& text) {
   const Screen& screen = issue.tree.screens[text.screen];
   if (screen.kind == Kind::Menu) return text.index == 0 ? "left column" : "right column";
-  return "column " + std::to_string(text.index + 1) + " of " +
-         std::to_string(screen.pages + 1);
+  return "column " + std::to_string(text.index + 1) + " of " + std::to_string(screen.pages + 1);
 }
 
 void CheckText(const Issue& issue, const Text& text, int edge, Diagnostics& diagnostics) {
@@ -36,8 +35,8 @@ void CheckText(const Issue& issue, const Text& text, int edge, Diagnostics& diag
     return AtLine(text.file, source);
   };
   auto error = [&](int line, const std::string& what) {
-    diagnostics.Error(where(line), Name(issue, text) + ", line " + std::to_string(line + 1) +
-                                       ": " + what);
+    diagnostics.Error(where(line),
+                      Name(issue, text) + ", line " + std::to_string(line + 1) + ": " + what);
   };
   const std::string& bytes = text.bytes;
   int line = 0;
@@ -118,8 +117,8 @@ void CheckStoredContent(const Issue& issue, Diagnostics& diagnostics) {
   }
   for (size_t b = 0; b < issue.blocks.size(); ++b) {
     if (issue.blocks[b].size() > MAX_BLOCK_BYTES) {
-      diagnostics.Error(AtLine(tree.path, 0), "text block " + std::to_string(b) +
-                                                  " is larger than 64 KiB");
+      diagnostics.Error(AtLine(tree.path, 0),
+                        "text block " + std::to_string(b) + " is larger than 64 KiB");
     }
   }
   // A page's right text begins right after its left text's '$'; consecutive pages of an
@@ -131,14 +130,14 @@ void CheckStoredContent(const Issue& issue, Diagnostics& diagnostics) {
       const Text& left = issue.texts[page.left];
       const Text& right = issue.texts[page.right];
       if (left.screen != static_cast<int>(s) || right.screen != static_cast<int>(s)) {
-        diagnostics.Error(AtLine(tree.path, screen.line),
-                          screen.id + ": page " + std::to_string(p + 1) +
-                              " shows a text of another screen");
+        diagnostics.Error(
+            AtLine(tree.path, screen.line),
+            screen.id + ": page " + std::to_string(p + 1) + " shows a text of another screen");
       }
       if (right.block != left.block || right.offset != left.offset + left.bytes.size() + 1) {
-        diagnostics.Error(AtLine(tree.path, screen.line),
-                          screen.id + ": the two texts of page " + std::to_string(p + 1) +
-                              " are not consecutive");
+        diagnostics.Error(AtLine(tree.path, screen.line), screen.id + ": the two texts of page " +
+                                                              std::to_string(p + 1) +
+                                                              " are not consecutive");
       }
       if (p + 1 < screen.pages && issue.pages[screen.first_record + p + 1].left != page.right) {
         diagnostics.Error(AtLine(tree.path, screen.line),

@@ -31,8 +31,8 @@ std::string Literal(const std::string& bytes) {
 }
 
 std::string ByteArray(const char* name, const std::vector<uint8_t>& bytes, int row) {
-  std::string out = "const uint8_t " + std::string(name) + "[" + std::to_string(bytes.size()) +
-                    "] = {\n";
+  std::string out =
+      "const uint8_t " + std::string(name) + "[" + std::to_string(bytes.size()) + "] = {\n";
   for (size_t i = 0; i < bytes.size(); i += row) {
     out += "   ";
     for (size_t j = i; j < bytes.size() && j < i + row; ++j) {
@@ -46,7 +46,8 @@ std::string ByteArray(const char* name, const std::vector<uint8_t>& bytes, int r
 }
 
 std::string ScreenName(const Tree& tree, int screen) {
-  return screen < 0 ? "NO_SCREEN" : std::to_string(screen) + " /* " + tree.screens[screen].id + " */";
+  return screen < 0 ? "NO_SCREEN"
+                    : std::to_string(screen) + " /* " + tree.screens[screen].id + " */";
 }
 
 }  // namespace
@@ -106,11 +107,11 @@ std::string GenerateCode(const Issue& issue) {
   out += "};\n\n";
 
   out += "// 256 glyphs of 4 x 13, row-major; 5Fh ink.\n";
-  out += ByteArray("FontTable", std::vector<uint8_t>(issue.font.table.begin(),
-                                                     issue.font.table.end()), 16);
+  out += ByteArray("FontTable",
+                   std::vector<uint8_t>(issue.font.table.begin(), issue.font.table.end()), 16);
   out += "// 6-bit R, G, B per colour.\n";
-  out += ByteArray("TargetPalette", std::vector<uint8_t>(issue.palette.rgb.begin(),
-                                                         issue.palette.rgb.end()), 12);
+  out += ByteArray("TargetPalette",
+                   std::vector<uint8_t>(issue.palette.rgb.begin(), issue.palette.rgb.end()), 12);
   const Frame& frame = issue.frame;
   out += "// The bevelled ring around the text area, 88h outermost to 8Dh innermost.\n";
   out += ByteArray("FrameTopBar", frame.top_bar, 32);

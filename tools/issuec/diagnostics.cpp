@@ -21,7 +21,8 @@ Where AtPixel(const std::string& file, int x, int y) {
 std::string Describe(const Where& where, const std::string& what) {
   std::string text = where.file;
   if (where.pixel_x >= 0) {
-    text += ": pixel (" + std::to_string(where.pixel_x) + ", " + std::to_string(where.pixel_y) + ")";
+    text +=
+        ": pixel (" + std::to_string(where.pixel_x) + ", " + std::to_string(where.pixel_y) + ")";
   } else if (where.line > 0) {
     text += ":" + std::to_string(where.line);
     if (where.column > 0) text += ":" + std::to_string(where.column);

@@ -9,7 +9,7 @@ namespace issuec {
 
 namespace {
 
-constexpr int LAMP_STRIP_ROW = 1;   // lamp.txt row 0 is strip row 1
+constexpr int LAMP_STRIP_ROW = 1;  // lamp.txt row 0 is strip row 1
 constexpr int LAMP_FIRST_COLUMN = 8;
 constexpr int LAMP_PITCH = 14;
 constexpr uint8_t GLASS = 0xFE;  // a marker while parsing; each lamp gets 90h + k
@@ -97,19 +97,18 @@ std::vector<uint8_t> ParseLamp(const SourceFile& source, Diagnostics& diagnostic
       diagnostics.Error(where, wanted == 0
                                    ? "the outline stands only in strip rows 24-30"
                                    : "strip row " + std::to_string(strip_row) + " needs " +
-                                         std::to_string(wanted) +
-                                         " outline pixels side by side (" +
+                                         std::to_string(wanted) + " outline pixels side by side (" +
                                          (wanted == 5 ? "the base" : "the tip") + ")");
     }
   }
   if (glass != LAMP_GLASS_PIXELS) {
-    diagnostics.Error(AtLine(file, 0), "the glass has " + std::to_string(glass) +
-                                           " pixels; a lamp has 109");
+    diagnostics.Error(AtLine(file, 0),
+                      "the glass has " + std::to_string(glass) + " pixels; a lamp has 109");
   }
   if (glass_right - glass_left + 1 > 9) {
-    diagnostics.Error(AtLine(file, 0), "the glass spans " +
-                                           std::to_string(glass_right - glass_left + 1) +
-                                           " columns; at most 9");
+    diagnostics.Error(
+        AtLine(file, 0),
+        "the glass spans " + std::to_string(glass_right - glass_left + 1) + " columns; at most 9");
   }
 
   std::vector<uint8_t> strip(STRIP_WIDTH * STRIP_HEIGHT, 0);

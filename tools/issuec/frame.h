@@ -14,7 +14,7 @@
 namespace issuec {
 
 inline constexpr int LAMP_WIDTH = 11;
-inline constexpr int LAMP_ROWS = 30;       // strip rows 1-30
+inline constexpr int LAMP_ROWS = 30;  // strip rows 1-30
 inline constexpr int LAMP_GLASS_PIXELS = 109;
 inline constexpr int STRIP_WIDTH = 320;
 inline constexpr int STRIP_HEIGHT = 32;

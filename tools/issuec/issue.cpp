@@ -28,9 +28,9 @@ void CheckStrayFiles(const std::string& folder, const Tree& tree, Kind kind,
     const std::string id = entry.path().stem().string();
     const int screen = tree.Find(id);
     if (screen == NO_SCREEN || tree.screens[screen].kind != kind) {
-      diagnostics.Error(AtLine(entry.path().string(), 0),
-                        "is not a" + std::string(kind == Kind::Menu ? " menu" : "n article") +
-                            " of tree.txt");
+      diagnostics.Error(
+          AtLine(entry.path().string(), 0),
+          "is not a" + std::string(kind == Kind::Menu ? " menu" : "n article") + " of tree.txt");
     }
   }
 }
@@ -103,7 +103,12 @@ bool CompileIssue(const IssuePaths& given, Issue& issue, Diagnostics& diagnostic
                                              " bytes, more than one text block holds");
       continue;
     }
-    if (issue.blocks.back().size() + size > MAX_BLOCK_BYTES) issue.blocks.emplace_back();
+    // First fit: the first block with room for all of the screen's texts.
+    size_t block = 0;
+    while (block < issue.blocks.size() && issue.blocks[block].size() + size > MAX_BLOCK_BYTES) {
+      ++block;
+    }
+    if (block == issue.blocks.size()) issue.blocks.emplace_back();
     for (size_t i = 0; i < texts.size(); ++i) {
       Text text;
       text.bytes = texts[i];
@@ -111,9 +116,9 @@ bool CompileIssue(const IssuePaths& given, Issue& issue, Diagnostics& diagnostic
       text.index = static_cast<int>(i);
       text.file = file;
       text.source_lines = lines[i];
-      text.block = static_cast<int>(issue.blocks.size()) - 1;
-      text.offset = static_cast<uint32_t>(issue.blocks.back().size());
-      issue.blocks.back() += text.bytes + '$';
+      text.block = static_cast<int>(block);
+      text.offset = static_cast<uint32_t>(issue.blocks[block].size());
+      issue.blocks[block] += text.bytes + '$';
       issue.screen_texts[s].push_back(static_cast<int>(issue.texts.size()));
       issue.texts.push_back(text);
     }

@@ -49,7 +49,7 @@ struct Issue {
   Palette palette;
   Frame frame;
   Pictures pictures;
-  std::vector<Text> texts;                    // in storage order
+  std::vector<Text> texts;                     // in storage order
   std::vector<std::vector<int>> screen_texts;  // per screen: its texts in reading order
   std::vector<std::string> blocks;             // each text followed by its '$'
   std::vector<Page> pages;                     // the page table, by record

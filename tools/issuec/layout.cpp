@@ -133,7 +133,8 @@ std::vector<LaidLine> LayOutBlock(const std::string& file, const Block& block,
         if (width > INK_CELLS) {
           diagnostics.Error(AtLine(file, line.number, cell.column),
                             "a verbatim line holds at most 31 cells (a tab counts 9); this one "
-                            "is " + std::to_string(CellWidth(line.cells)));
+                            "is " +
+                                std::to_string(CellWidth(line.cells)));
           break;
         }
       }
@@ -177,10 +178,10 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
   const int least = COLUMN_LINES * pages + 1;
   const int most = COLUMN_LINES * (pages + 1);
   auto lines = [](int n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); };
-  const std::string range = " (" + std::to_string(pages) + (pages == 1 ? " page takes " : " pages take ") +
-                            std::to_string(least) + " to " + std::to_string(most) +
-                            " lines in " + std::to_string(pages + 1) + " columns; the text lays out to " +
-                            std::to_string(count) + ")";
+  const std::string range =
+      " (" + std::to_string(pages) + (pages == 1 ? " page takes " : " pages take ") +
+      std::to_string(least) + " to " + std::to_string(most) + " lines in " +
+      std::to_string(pages + 1) + " columns; the text lays out to " + std::to_string(count) + ")";
   if (count > most) {
     // The first line past the last column: the column's own lines come after the full ones.
     const LaidLine& first_extra = columns[pages + 1].front();

@@ -1,6 +1,5 @@
 // issuec: compiles an issue's sources into the program's content tables and the resource file.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "issue.h"
@@ -31,11 +30,15 @@ int main(int argc, char** argv) {
       "named it only checks the issue."};
   issuec::IssuePaths paths;
   std::string code_path, resource_path, text_out;
-  app.add_option("issue", paths.issue, "the issue directory")->required()->check(
-      CLI::ExistingDirectory);
+  app.add_option("issue", paths.issue, "the issue directory")
+      ->required()
+      ->check(CLI::ExistingDirectory);
   app.add_option("--code", code_path, "write the content tables as C++ to this file");
   app.add_option("--resources", resource_path, "write the resource file (tarvok#2.007) here");
   app.add_option("--text-out", text_out, "write each screen's text as UTF-8 into this directory");
+  std::string preview;
+  app.add_option("--preview", preview,
+                 "write every page as a PNG picture of the screen into this directory");
   app.add_option("--font", paths.font, "the font (default: ISSUE/font.txt)");
   app.add_option("--palette", paths.palette, "the palette (default: ISSUE/palette.txt)");
   app.add_option("--lamp", paths.lamp, "the lamp (default: ISSUE/lamp.txt)");
@@ -46,11 +49,13 @@ int main(int argc, char** argv) {
   issuec::Diagnostics diagnostics;
   issuec::Issue issue;
   if (!issuec::CompileIssue(paths, issue, diagnostics)) return Report(diagnostics);
-  if (!code_path.empty()) issuec::WriteIfChanged(code_path, issuec::GenerateCode(issue), diagnostics);
+  if (!code_path.empty())
+    issuec::WriteIfChanged(code_path, issuec::GenerateCode(issue), diagnostics);
   if (!resource_path.empty()) {
     issuec::WriteIfChanged(resource_path, issuec::ResourceFile(issue), diagnostics);
   }
   if (!text_out.empty()) issuec::WriteTextOut(issue, text_out, diagnostics);
+  if (!preview.empty()) issuec::WritePreview(issue, preview, diagnostics);
   if (!diagnostics.Ok()) return Report(diagnostics);
   std::printf("issuec: %s\n", issuec::Summary(issue).c_str());
   return 0;

@@ -64,9 +64,9 @@ MenuColumns ParseMenu(const SourceFile& source, const Screen& screen, bool is_ma
   for (Column* c : {&menu.left, &menu.right}) {
     while (!c->empty() && IsBlankLine(c->back().bytes)) c->pop_back();
     if (c->size() > COLUMN_LINES) {
-      diagnostics.Error(AtLine(file, (*c)[COLUMN_LINES].source_line, 1),
-                        "a column holds 21 lines; this line is the " +
-                            std::to_string(COLUMN_LINES + 1) + "nd");
+      diagnostics.Error(
+          AtLine(file, (*c)[COLUMN_LINES].source_line, 1),
+          "a column holds 21 lines; this line is the " + std::to_string(COLUMN_LINES + 1) + "nd");
     }
   }
 
@@ -90,7 +90,8 @@ MenuColumns ParseMenu(const SourceFile& source, const Screen& screen, bool is_ma
     const int line = FIRST_ITEM_LINE + static_cast<int>(k);
     const int where = SourceLineOf(menu.left, line, left_header);
     const bool opens = screen.targets[k] != NO_SCREEN;
-    const std::string item = "item " + std::to_string(k + 1) + " (line " + std::to_string(line) + ")";
+    const std::string item =
+        "item " + std::to_string(k + 1) + " (line " + std::to_string(line) + ")";
     if (opens && Blank(menu.left, line)) {
       diagnostics.Error(AtLine(file, where, 1),
                         item + " opens a screen, so its line needs a title");

@@ -19,6 +19,10 @@ std::string ResourceFile(const Issue& issue);
 // Writes DIR/<screen>.txt for every screen: its columns in reading order, as UTF-8.
 bool WriteTextOut(const Issue& issue, const std::string& directory, Diagnostics& diagnostics);
 
+// Writes DIR/<screen>.png (menus) and DIR/<screen>-<page>.png (articles): each page as the
+// reader shows it, with the lamps lit, without the highlight bar.
+bool WritePreview(const Issue& issue, const std::string& directory, Diagnostics& diagnostics);
+
 // Writes `bytes` to `path` only when they differ from what is there, so that an unchanged
 // output does not rebuild what depends on it.
 bool WriteIfChanged(const std::string& path, const std::string& bytes, Diagnostics& diagnostics);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace issuec {
 
 namespace {
@@ -79,8 +78,8 @@ Palette ParsePalette(const SourceFile& source, Diagnostics& diagnostics) {
     int r = 0, g = 0, b = 0;
     char h = 0;
     char rest[2] = {};
-    const int fields = std::sscanf(text.c_str(), " %2x%c %d %d %d %1s", &index, &h, &r, &g, &b,
-                                   rest);
+    const int fields =
+        std::sscanf(text.c_str(), " %2x%c %d %d %d %1s", &index, &h, &r, &g, &b, rest);
     if (fields <= 0) continue;  // blank or comment
     if (fields != 5 || (h != 'h' && h != 'H')) {
       diagnostics.Error(AtLine(file, line.number, 1),
@@ -88,15 +87,14 @@ Palette ParsePalette(const SourceFile& source, Diagnostics& diagnostics) {
       continue;
     }
     if (r > 63 || g > 63 || b > 63 || r < 0 || g < 0 || b < 0) {
-      diagnostics.Error(AtLine(file, line.number, 1),
-                        "colour " + Hex(static_cast<int>(index)) +
-                            ": components are 6-bit, from 0 to 63");
+      diagnostics.Error(AtLine(file, line.number, 1), "colour " + Hex(static_cast<int>(index)) +
+                                                          ": components are 6-bit, from 0 to 63");
       continue;
     }
     if (defined_at[index] != 0) {
-      diagnostics.Error(AtLine(file, line.number, 1),
-                        "colour " + Hex(static_cast<int>(index)) + " is defined twice (first on line " +
-                            std::to_string(defined_at[index]) + ")");
+      diagnostics.Error(AtLine(file, line.number, 1), "colour " + Hex(static_cast<int>(index)) +
+                                                          " is defined twice (first on line " +
+                                                          std::to_string(defined_at[index]) + ")");
       continue;
     }
     defined_at[index] = line.number;
@@ -139,10 +137,10 @@ Palette ParsePalette(const SourceFile& source, Diagnostics& diagnostics) {
       diagnostics.Error(where, "colour " + Hex(index) + " of the blue ramp needs R = G, not " +
                                    Rgb(palette, index));
     } else if (b < r) {
-      diagnostics.Error(where, "colour " + Hex(index) + " of the blue ramp is not blue: " +
-                                   Rgb(palette, index));
-    } else if (index > 0x01 && (r < palette.Component(index - 1, 0) ||
-                                b < palette.Component(index - 1, 2))) {
+      diagnostics.Error(
+          where, "colour " + Hex(index) + " of the blue ramp is not blue: " + Rgb(palette, index));
+    } else if (index > 0x01 &&
+               (r < palette.Component(index - 1, 0) || b < palette.Component(index - 1, 2))) {
       diagnostics.Error(where, "colour " + Hex(index) + " is darker than " + Hex(index - 1) +
                                    ": the ramp brightens from 01h to 5Bh");
     }

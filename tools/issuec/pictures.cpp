@@ -67,10 +67,10 @@ std::string Decode(PngFile& png_file, std::string& error, Picture& picture, png_
 
 void CheckSize(const Picture& picture, int width, int height, Diagnostics& diagnostics) {
   if (picture.width != width || picture.height != height) {
-    diagnostics.Error(AtLine(picture.path, 0),
-                      "is " + std::to_string(picture.width) + " x " +
-                          std::to_string(picture.height) + "; it must be " +
-                          std::to_string(width) + " x " + std::to_string(height));
+    diagnostics.Error(AtLine(picture.path, 0), "is " + std::to_string(picture.width) + " x " +
+                                                   std::to_string(picture.height) +
+                                                   "; it must be " + std::to_string(width) + " x " +
+                                                   std::to_string(height));
   }
 }
 

@@ -235,8 +235,9 @@ Tree ParseTree(const SourceFile& source, Diagnostics& diagnostics) {
   for (size_t s = 0; s < all.size(); ++s) {
     if (!reached[s] && parent[s] != NO_SCREEN) {
       diagnostics.Error(AtLine(file, tree.screens[s].line, 1),
-                        tree.screens[s].id + " cannot be reached from M0 (its menus open each "
-                                             "other in a loop)");
+                        tree.screens[s].id +
+                            " cannot be reached from M0 (its menus open each "
+                            "other in a loop)");
     }
   }
 
@@ -257,8 +258,8 @@ Tree ParseTree(const SourceFile& source, Diagnostics& diagnostics) {
     for (int r = first; r < first + screen.pages; ++r) {
       if (owner[r] != NO_SCREEN) {
         diagnostics.Error(AtLine(file, screen.line, 0),
-                          screen.id + ": record " + std::to_string(r) + " is already in the run of " +
-                              tree.screens[owner[r]].id);
+                          screen.id + ": record " + std::to_string(r) +
+                              " is already in the run of " + tree.screens[owner[r]].id);
         break;
       }
       owner[r] = static_cast<int>(s);

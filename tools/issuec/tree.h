@@ -30,7 +30,7 @@ struct Screen {
   int number = 0;  // the N of MN or AN
   int pages = 0;
   int first_record = 0;
-  int back = NO_SCREEN;            // screen index; NO_SCREEN for M0, whose way back is the exit
+  int back = NO_SCREEN;  // screen index; NO_SCREEN for M0, whose way back is the exit
   RightColumn right = RightColumn::Blank;
   std::vector<int> targets;  // menus: screen index per item, NO_SCREEN for none
   int line = 0;              // where tree.txt defines it

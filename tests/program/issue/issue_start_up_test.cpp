@@ -37,6 +37,8 @@ int RingColor(int x, int y) {
 }
 
 TEST_F(IssueStartUpTest, GivenTheIssueThenTheMainMenuFadesInOver31FramesOverTheBevelledFrame) {
+  // No mouse driver: the arrow, parked at (10, 140) and up during every poll, covers the ring.
+  NewMachine(false);
   std::vector<std::vector<uint8_t>> dacs;
   machine_->SetFrameHandler([&](const emu::Frame& frame) {
     dacs.emplace_back(frame.dac, frame.dac + 768);
