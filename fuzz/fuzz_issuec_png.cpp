@@ -44,7 +44,7 @@ const fs::path& Directory() {
 
 void Write(const fs::path& path, const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size) std::abort();
+  if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size)) std::abort();
   std::fclose(file);
 }
 

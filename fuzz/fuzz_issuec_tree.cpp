@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tree.h"
 #include "issuec_fuzz_support.h"
+#include "tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = "issue/tree.txt";

@@ -44,7 +44,8 @@ const fs::path& Directory() {
 void WriteResourceFile(const uint8_t* data, size_t size) {
   const fs::path path = Directory() / "tarvok#2.007";
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size) Broken("cannot write " + path.string());
+  if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size))
+    Broken("cannot write " + path.string());
   std::fclose(file);
 }
 

@@ -40,7 +40,8 @@ void CheckMessages(const issuec::Diagnostics& diagnostics, const std::string& pa
     if (digits == 0 || digits == rest.size() || rest[digits] != ':') {
       Broken("the message has no line after its file", message);
     }
-    if (line < 1 || line > line_count + 1) Broken("the message names a line the file lacks", message);
+    if (line < 1 || line > line_count + 1)
+      Broken("the message names a line the file lacks", message);
     if (rest.size() < digits + 3) Broken("the message says nothing", message);
   }
 }

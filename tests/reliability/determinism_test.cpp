@@ -34,9 +34,10 @@ int RunScripted(const fs::path& trace) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DeterminismTest, GivenOneScript_WhenItRunsInTwoProcesses_ThenBothTracesAreTheSameFrameForFrame) {
-  const fs::path directory = fs::path(testing::TempDir()) /
-                             ("tarvok-determinism-" + std::to_string(::getpid()));
+TEST(DeterminismTest,
+     GivenOneScript_WhenItRunsInTwoProcesses_ThenBothTracesAreTheSameFrameForFrame) {
+  const fs::path directory =
+      fs::path(testing::TempDir()) / ("tarvok-determinism-" + std::to_string(::getpid()));
   fs::create_directories(directory);
   // Status 0: the run went the whole 10,000 frames without the program ending.
   ASSERT_EQ(RunScripted(directory / "first.txt"), 0);

@@ -49,14 +49,16 @@ class DosFileFaultTest : public ::testing::Test {
   uint16_t error_ = 0;
 };
 
-TEST_F(DosFileFaultTest, GivenAnOpenFile_WhenTheHostFileIsRemoved_ThenTheNextReadFailsWithAReadFault) {
+TEST_F(DosFileFaultTest,
+       GivenAnOpenFile_WhenTheHostFileIsRemoved_ThenTheNextReadFailsWithAReadFault) {
   fs::remove(directory_ / "DATA.BIN");
   std::string bytes;
   EXPECT_FALSE(ReadAt(0, bytes));
   EXPECT_EQ(error_, emu::DosFiles::kReadFault);
 }
 
-TEST_F(DosFileFaultTest, GivenAnOpenFile_WhenAnotherFileTakesItsName_ThenTheNextReadFailsWithAReadFault) {
+TEST_F(DosFileFaultTest,
+       GivenAnOpenFile_WhenAnotherFileTakesItsName_ThenTheNextReadFailsWithAReadFault) {
   Write("other.tmp", "abcdefghij");
   fs::rename(directory_ / "other.tmp", directory_ / "DATA.BIN");
   std::string bytes;

@@ -31,7 +31,8 @@ issuec::Palette IssuePalette() {
 // libpng reports a broken stream with a longjmp; memory the reader had taken for the rows
 // was lost that way on every picture cut short inside its pixel data. (Under
 // LeakSanitizer this test fails on the leak.)
-TEST(IssuePicturesTest, GivenAPngCutShortInItsPixels_WhenRead_ThenItIsRefusedNamingTheFileAndNothingIsLost) {
+TEST(IssuePicturesTest,
+     GivenAPngCutShortInItsPixels_WhenRead_ThenItIsRefusedNamingTheFileAndNothingIsLost) {
   const std::string whole = ReadAll(TARVOK_SOURCE_DIR "/issue/pictures/lower.png");
   ASSERT_GT(whole.size(), 200u);
   const fs::path path = fs::path(testing::TempDir()) / "cut.png";

@@ -45,21 +45,19 @@ int ReaderReport::DistinctScreens() const {
 
 std::string ReaderReport::Summary() const {
   char line[512];
-  std::snprintf(line, sizeof line,
-                "frames=%llu starts=%llu exits=%llu screens_entered=%llu distinct_screens=%d "
-                "page_turns=%llu bar_moves=%llu passes_checked=%llu key_taps=%llu "
-                "key_holds=%llu mouse_moves=%llu button_presses=%llu heap_growth_bytes=%lld",
-                static_cast<unsigned long long>(frames), static_cast<unsigned long long>(starts),
-                static_cast<unsigned long long>(exits),
-                static_cast<unsigned long long>(screens_entered), DistinctScreens(),
-                static_cast<unsigned long long>(page_turns),
-                static_cast<unsigned long long>(bar_moves),
-                static_cast<unsigned long long>(loop_passes_checked),
-                static_cast<unsigned long long>(key_taps),
-                static_cast<unsigned long long>(key_holds),
-                static_cast<unsigned long long>(mouse_moves),
-                static_cast<unsigned long long>(button_presses),
-                static_cast<long long>(heap_growth_bytes));
+  std::snprintf(
+      line, sizeof line,
+      "frames=%llu starts=%llu exits=%llu screens_entered=%llu distinct_screens=%d "
+      "page_turns=%llu bar_moves=%llu passes_checked=%llu key_taps=%llu "
+      "key_holds=%llu mouse_moves=%llu button_presses=%llu heap_growth_bytes=%lld",
+      static_cast<unsigned long long>(frames), static_cast<unsigned long long>(starts),
+      static_cast<unsigned long long>(exits), static_cast<unsigned long long>(screens_entered),
+      DistinctScreens(), static_cast<unsigned long long>(page_turns),
+      static_cast<unsigned long long>(bar_moves),
+      static_cast<unsigned long long>(loop_passes_checked),
+      static_cast<unsigned long long>(key_taps), static_cast<unsigned long long>(key_holds),
+      static_cast<unsigned long long>(mouse_moves), static_cast<unsigned long long>(button_presses),
+      static_cast<long long>(heap_growth_bytes));
   return line;
 }
 
@@ -80,8 +78,7 @@ constexpr int kLampLast = 0xA3;
 constexpr int64_t kHeapSlackBytes = 256 * 1024;
 
 // Set-1 make codes.
-constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kUp = 0x48, kDown = 0x50, kLeft = 0x4B,
-                  kRight = 0x4D;
+constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
 
 // Never-drawn regions: row 0, row 439, rows 472-479, columns 0-6 and 339-359 beside the frame
 // (rows 121-438), columns 0-12 and 333-359 beside the title and the lamp strip.
@@ -154,13 +151,20 @@ class RandomInput {
     const int roll = dice_.Between(0, 99);
     uint8_t code;
     // Esc is rarer than the rest: on the main menu a held Esc ends the reading.
-    if (roll < 25) code = kDown;
-    else if (roll < 41) code = kUp;
-    else if (roll < 58) code = kRight;
-    else if (roll < 68) code = kLeft;
-    else if (roll < 85) code = kEnter;
-    else if (roll < 89) code = kEsc;
-    else code = static_cast<uint8_t>(dice_.Between(0x02, 0x58));  // any other key
+    if (roll < 25)
+      code = kDown;
+    else if (roll < 41)
+      code = kUp;
+    else if (roll < 58)
+      code = kRight;
+    else if (roll < 68)
+      code = kLeft;
+    else if (roll < 85)
+      code = kEnter;
+    else if (roll < 89)
+      code = kEsc;
+    else
+      code = static_cast<uint8_t>(dice_.Between(0x02, 0x58));  // any other key
     const bool arrow = code == kDown || code == kUp || code == kLeft || code == kRight;
     extended = (arrow || code == kEnter) && dice_.Chance(30);
     return code;
@@ -218,7 +222,8 @@ class RandomInput {
     if (!button_down_[b]) {
       machine.MouseButton(b, true);
       button_down_[b] = true;
-      button_release_[b] = frame + (dice_.Chance(15) ? dice_.Between(10, 150) : dice_.Between(1, 6));
+      button_release_[b] =
+          frame + (dice_.Chance(15) ? dice_.Between(10, 150) : dice_.Between(1, 6));
       ++report_.button_presses;
     }
     next_button_frame_ = frame + dice_.Between(20, 400);
@@ -262,8 +267,8 @@ class Checker {
   // False when an invariant is broken (the report says which).
   bool Check(const emu::Machine& machine, const emu::Frame& frame) {
     if (machine.UnhandledPortAccesses() != 0) {
-      return Fail(frame, std::to_string(machine.UnhandledPortAccesses()) +
-                             " unhandled port accesses");
+      return Fail(frame,
+                  std::to_string(machine.UnhandledPortAccesses()) + " unhandled port accesses");
     }
     if (screen.current >= SCREEN_COUNT) {
       return Fail(frame, "screen " + std::to_string(screen.current) + " is not in ScreenTable");
@@ -440,8 +445,8 @@ ReaderReport RunRandomReader(const ReaderConfig& config) {
     }
     // A normal exit leaves an empty text screen; anything on it is the disk error.
     if (pc.VideoMode() != 0x03 || !pc.TextScreen().empty()) {
-      report.failure = "the program ended in mode " + std::to_string(pc.VideoMode()) +
-                       " with \"" + pc.TextScreen() + "\" on the screen";
+      report.failure = "the program ended in mode " + std::to_string(pc.VideoMode()) + " with \"" +
+                       pc.TextScreen() + "\" on the screen";
       report.failure_state = StateLine(pc.FrameCount());
       break;
     }

@@ -7,7 +7,8 @@
 namespace reliability {
 namespace {
 
-TEST(RandomReaderTest, GivenTheBuiltIssue_WhenAReaderDoesAnythingFor100000Frames_ThenEveryInvariantHolds) {
+TEST(RandomReaderTest,
+     GivenTheBuiltIssue_WhenAReaderDoesAnythingFor100000Frames_ThenEveryInvariantHolds) {
   ReaderConfig config;
   config.seed = 20240801;
   config.frames = 100000;

@@ -79,7 +79,9 @@ class ResourceFaultTest : public ::testing::TestWithParam<FaultCase> {
 
 // The fault strikes while the main menu polls; Enter on item 1 then opens a screen, whose
 // draw reads the backgrounds.
-TEST_P(ResourceFaultTest, GivenTheMainMenuShown_WhenTheFileIsDamagedAndAScreenOpens_ThenTheDiskErrorEndsTheRunWithCode1) {
+TEST_P(
+    ResourceFaultTest,
+    GivenTheMainMenuShown_WhenTheFileIsDamagedAndAScreenOpens_ThenTheDiskErrorEndsTheRunWithCode1) {
   const host::Script script = host::ParseScript(
       "wait M0\n"
       "frames 10\n"
@@ -117,7 +119,8 @@ TEST_P(ResourceFaultTest, GivenTheMainMenuShown_WhenTheFileIsDamagedAndAScreenOp
   EXPECT_EQ(err.str(), "");  // no skipped command, no unhandled port, no host error
   // The trace was closed whole: a line per frame up to the last one handed out.
   std::ifstream trace(config.trace, std::ios::binary);
-  const std::string traced((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+  const std::string traced((std::istreambuf_iterator<char>(trace)),
+                           std::istreambuf_iterator<char>());
   ASSERT_FALSE(traced.empty());
   EXPECT_EQ(traced.back(), '\n');
 }
