@@ -1,5 +1,6 @@
 #include "palette.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -81,7 +82,11 @@ Palette ParsePalette(const SourceFile& source, Diagnostics& diagnostics) {
     const int fields =
         std::sscanf(text.c_str(), " %2x%c %d %d %d %1s", &index, &h, &r, &g, &b, rest);
     if (fields <= 0) continue;  // blank or comment
-    if (fields != 5 || (h != 'h' && h != 'H')) {
+    // %x takes a sign too: "-1h" would read as index FFFFFFFFh.
+    const size_t first = text.find_first_not_of(" \t");
+    const bool hex_first =
+        first != std::string::npos && std::isxdigit(static_cast<unsigned char>(text[first]));
+    if (fields != 5 || (h != 'h' && h != 'H') || !hex_first || index > 0xFF) {
       diagnostics.Error(AtLine(file, line.number, 1),
                         "expected a colour such as '5Fh 63 63 63' (index, then R G B, 0-63)");
       continue;

@@ -40,6 +40,9 @@ std::string Decode(PngFile& png_file, std::string& error, Picture& picture, png_
                    int& color_count) {
   png_structp png = png_file.png;
   png_infop info = png_file.info;
+  // libpng's errors longjmp back here: nothing with a destructor may be made after this point,
+  // or its memory is lost (and the jump skipping it is undefined).
+  std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) return error.empty() ? "cannot be decoded" : error;
   png_init_io(png, png_file.file);
   png_read_info(png, info);
@@ -52,7 +55,7 @@ std::string Decode(PngFile& png_file, std::string& error, Picture& picture, png_
   picture.height = static_cast<int>(png_get_image_height(png, info));
   if (picture.width > 4096 || picture.height > 4096) return "is far too large";
   picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-  std::vector<png_bytep> rows(picture.height);
+  rows.resize(picture.height);
   for (int y = 0; y < picture.height; ++y) {
     rows[y] = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
   }

@@ -75,7 +75,8 @@ DosFiles::~DosFiles() {
   }
 }
 
-int DosFiles::OpenHostFile(const char* name, bool for_writing, uint16_t& error) const {
+int DosFiles::OpenHostFile(const char* name, bool for_writing, uint16_t& error,
+                           fs::path& found_path) const {
   error = kFileNotFound;
   if (name == nullptr) return -1;
   const size_t length = ::strnlen(name, kMaxName);
@@ -133,6 +134,7 @@ int DosFiles::OpenHostFile(const char* name, bool for_writing, uint16_t& error) 
     return -1;
   }
   error = 0;
+  found_path = path;
   return fd;
 }
 
@@ -149,8 +151,15 @@ bool DosFiles::Open(const char* name, uint8_t access, uint16_t& handle, uint16_t
     error = kTooManyOpenFiles;
     return false;
   }
-  const int fd = OpenHostFile(name, mode != kReadOnly, error);
+  fs::path path;
+  const int fd = OpenHostFile(name, mode != kReadOnly, error, path);
   if (fd < 0) return false;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    ::close(fd);
+    error = kAccessDenied;
+    return false;
+  }
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
     ::close(fd);
@@ -159,6 +168,8 @@ bool DosFiles::Open(const char* name, uint8_t access, uint16_t& handle, uint16_t
   }
   files_[slot] = file;
   access_[slot] = mode;
+  identities_[slot] = {path, static_cast<uint64_t>(status.st_dev),
+                       static_cast<uint64_t>(status.st_ino)};
   handle = static_cast<uint16_t>(slot);
   return true;
 }
@@ -177,7 +188,16 @@ bool DosFiles::Close(uint16_t handle, uint16_t& error) {
   std::fclose(file);
   files_[handle] = nullptr;
   access_[handle] = 0;
+  identities_[handle] = {};
   return true;
+}
+
+bool DosFiles::StillOnDisk(uint16_t handle) const {
+  const Identity& identity = identities_[handle];
+  struct stat status {};
+  return ::stat(identity.path.c_str(), &status) == 0 &&
+         static_cast<uint64_t>(status.st_dev) == identity.device &&
+         static_cast<uint64_t>(status.st_ino) == identity.inode;
 }
 
 bool DosFiles::Seek(uint16_t handle, uint32_t position, uint16_t& error) {
@@ -203,6 +223,11 @@ bool DosFiles::Read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& 
   }
   if (access_[handle] == kWriteOnly || (buffer == nullptr && count != 0)) {
     error = kAccessDenied;
+    return false;
+  }
+  // The host would go on reading a removed file through its descriptor; DOS cannot.
+  if (!StillOnDisk(handle)) {
+    error = kReadFault;
     return false;
   }
   const size_t read = count == 0 ? 0 : std::fread(buffer, 1, count, file);

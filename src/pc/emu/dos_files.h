@@ -31,6 +31,7 @@ class DosFiles {
   static constexpr uint16_t kAccessDenied = 5;
   static constexpr uint16_t kInvalidHandle = 6;
   static constexpr uint16_t kInvalidAccess = 12;
+  static constexpr uint16_t kReadFault = 30;  // the file is no longer on the disk
 
   // Access codes of function 3Dh (the low three bits of AL).
   static constexpr uint8_t kReadOnly = 0;
@@ -39,14 +40,25 @@ class DosFiles {
 
  private:
   std::FILE* FileOf(uint16_t handle) const;
-  // Opens the host file that `name` stands for, read only; a host file descriptor or -1.
-  int OpenHostFile(const char* name, bool for_writing, uint16_t& error) const;
+  // Opens the host file that `name` stands for, read only; a host file descriptor or -1, and
+  // the path it was found under.
+  int OpenHostFile(const char* name, bool for_writing, uint16_t& error,
+                   std::filesystem::path& found_path) const;
+  // True while the directory still holds, under the name it was opened by, the very file the
+  // handle reads: a host file removed or replaced is, to DOS, a disk taken out.
+  bool StillOnDisk(uint16_t handle) const;
 
   static constexpr int kFirstHandle = 5;  // 0-4 belong to the standard devices
   static constexpr int kHandles = 20;
   std::filesystem::path directory_;
   std::FILE* files_[kHandles] = {};
   uint8_t access_[kHandles] = {};
+  struct Identity {
+    std::filesystem::path path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+  };
+  Identity identities_[kHandles];
 };
 
 }  // namespace emu

@@ -1,0 +1,114 @@
+// The resource file: the real program's start-up and first screen on a fresh emulated PC, with
+// the fuzzed bytes as "tarvok#2.007" in its current directory. Every input must end in one of
+// two ways within kFrameBound frames: the main menu's loop running (start-up and the first
+// draw read all three pictures), or the disk error: text mode 3, exactly its message on the
+// screen, exit code 1. Nothing else, and no port the emulated PC does not drive.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/screens.h"
+#include "app/startup.h"
+#include "pc/emu/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Start-up, the first draw and its 31-frame fade-in take about 40 frames; a menu's loop pass
+// two more. Ten times that is a hang.
+constexpr uint64_t kFrameBound = 400;
+constexpr char kDiskError[] = "DiSK ERROR?  OH NO!";  // the text screen trims the last blank
+constexpr int kExitCode = 1;
+constexpr uint8_t kTextMode = 0x03;
+
+[[noreturn]] void Broken(const std::string& what) {
+  std::fprintf(stderr, "fuzz_resource_file: %s\n", what.c_str());
+  std::abort();
+}
+
+const fs::path& Directory() {
+  static const fs::path directory = [] {
+    fs::path made = fs::temp_directory_path() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
+    fs::create_directories(made);
+    return made;
+  }();
+  return directory;
+}
+
+void WriteResourceFile(const uint8_t* data, size_t size) {
+  const fs::path path = Directory() / "tarvok#2.007";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size))
+    Broken("cannot write " + path.string());
+  std::fclose(file);
+}
+
+// Never-drawn regions of the 360 x 480 screen: row 0, row 439, rows 472-479, and the side
+// margins (wider beside the title and the lamp strip). The cursor is not up between polls.
+bool NeverDrawn(int x, int y) {
+  if (y == 0 || y == 439 || y >= 472) return true;
+  const bool beside_frame = y >= 121 && y <= 438;
+  if (beside_frame) return x <= 6 || x >= 339;
+  return x <= 12 || x >= 333;
+}
+
+void CheckNeverDrawn(const emu::Frame& frame) {
+  if (frame.kind != emu::Frame::Kind::Graphics || frame.width != 360 || frame.height != 480) {
+    Broken("the main menu is not on the 360 x 480 screen");
+  }
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (NeverDrawn(x, y) && frame.pixels[y * frame.width + x] != 0) {
+        Broken("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+               ") of a never-drawn region is not colour 0");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteResourceFile(data, size);
+  emu::MachineConfig config;
+  config.dos_directory = Directory();
+  config.mouse_driver = true;
+  emu::Machine machine(config);
+  machine.SetConsoleOutput(nullptr);
+
+  bool in_main_menu = false;
+  machine.SetFrameHandler([&](const emu::Frame& frame) {
+    if (screen.current == M0 && screen.loop_passes >= 1) {
+      in_main_menu = true;
+      CheckNeverDrawn(frame);
+      throw emu::RunStopped{};
+    }
+    if (frame.number >= kFrameBound) {
+      Broken("neither the main menu nor the disk error after " + std::to_string(kFrameBound) +
+             " frames");
+    }
+  });
+  const int exit_code = emu::RunProgram(machine, &LoadProgram, &ProgramMain);
+  machine.SetFrameHandler(nullptr);
+
+  if (in_main_menu) {
+    if (exit_code != -1) Broken("the run did not stop in the main menu");
+  } else {
+    if (exit_code != kExitCode) Broken("exit code " + std::to_string(exit_code) + ", not 1");
+    if (machine.VideoMode() != kTextMode) Broken("the disk error left the screen out of text mode");
+    const std::string text = machine.TextScreen();
+    if (text != kDiskError && text != std::string(kDiskError) + "\n") {
+      Broken("the text screen shows \"" + text + "\", not the disk error");
+    }
+  }
+  if (machine.UnhandledPortAccesses() != 0) {
+    Broken(std::to_string(machine.UnhandledPortAccesses()) + " unhandled port accesses");
+  }
+  return 0;
+}
