@@ -14,8 +14,8 @@ struct PageState {
 extern PageState page;
 
 struct ScreenState {
-  uint8_t current = 0;        // the screen being shown (an index into ScreenTable)
-  uint16_t loop_passes = 0;   // passes of its loop since it was entered; hosts wait on it
+  uint8_t current = 0;       // the screen being shown (an index into ScreenTable)
+  uint16_t loop_passes = 0;  // passes of its loop since it was entered; hosts wait on it
 };
 extern ScreenState screen;
 

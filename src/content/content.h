@@ -27,9 +27,9 @@ struct ScreenEntry {
   uint8_t number;  // the N of MN or AN
   uint16_t first_record;
   uint16_t page_count;
-  uint16_t item_count;          // menus only
-  uint8_t targets[MAX_ITEMS];   // menus only: screen opened by item k + 1, or NO_SCREEN
-  uint8_t back;                 // parent screen; NO_SCREEN for M0, whose way back is the exit
+  uint16_t item_count;         // menus only
+  uint8_t targets[MAX_ITEMS];  // menus only: screen opened by item k + 1, or NO_SCREEN
+  uint8_t back;                // parent screen; NO_SCREEN for M0, whose way back is the exit
 };
 
 extern const uint16_t SCREEN_COUNT;

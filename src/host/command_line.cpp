@@ -1,7 +1,6 @@
 #include "host/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <ostream>
 #include <system_error>
 
@@ -39,21 +38,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                  "the program's current directory (default: the issue beside the executable)")
       ->type_name("DIR");
   app.add_flag("--no-mouse", no_mouse, "no mouse driver is loaded");
-  app.add_flag("--no-player", no_player, "no resident music player is loaded: the magazine is silent");
+  app.add_flag("--no-player", no_player,
+               "no resident music player is loaded: the magazine is silent");
   app.add_option("--music", config.music,
                  "the module the resident player plays, any that libopenmpt loads (MOD, S3M, XM,\n"
                  "IT...; default: the issue's own tune beside the executable)")
       ->type_name("FILE");
 
-  auto* script = app.add_option("--script", config.script, "headless: the input script; - reads "
+  auto* script = app.add_option("--script", config.script,
+                                "headless: the input script; - reads "
                                 "standard input")
                      ->type_name("FILE|-");
   auto* max_frames = app.add_option("--max-frames", config.max_frames,
                                     "headless: stop after N frames (default 100000)")
                          ->type_name("N");
-  auto* trace = app.add_option("--trace", config.trace,
-                               "headless: a line per frame: frame, time_us, mode, dac and screen CRC-32")
-                    ->type_name("FILE");
+  auto* trace =
+      app.add_option("--trace", config.trace,
+                     "headless: a line per frame: frame, time_us, mode, dac and screen CRC-32")
+          ->type_name("FILE");
   auto* audio = app.add_option("--audio-out", config.audio_out,
                                "headless: the sound as 16-bit stereo WAV at 44.1 kHz")
                     ->type_name("FILE");
@@ -61,9 +63,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   auto* scale = app.add_option("--scale", config.scale,
                                "window: N x 480 lines high (default: the largest that fits)")
                     ->type_name("N");
-  auto* shots = app.add_option("--screenshot-dir", config.screenshot_dir,
-                               "window: where Ctrl+F5 and PrintScreen save (default: Pictures or .)")
-                    ->type_name("DIR");
+  auto* shots =
+      app.add_option("--screenshot-dir", config.screenshot_dir,
+                     "window: where Ctrl+F5 and PrintScreen save (default: Pictures or .)")
+          ->type_name("DIR");
   app.footer(
       "Exit status: the program's own exit code when it ended; 0 when the script or\n"
       "--max-frames ended first; 2 for a usage or script error; 3 when an expect or wait\n"

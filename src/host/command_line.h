@@ -29,12 +29,12 @@ struct RunConfig {
   std::string audio_out;
   // Window.
   bool fullscreen = false;
-  int scale = 0;  // 0: the largest integer vertical scale that fits the display
+  int scale = 0;               // 0: the largest integer vertical scale that fits the display
   std::string screenshot_dir;  // "" = the user's pictures folder, or the current directory
 };
 
 struct CommandLine {
-  bool run = false;     // false: end at once with `exit_status` (help, version, an error)
+  bool run = false;  // false: end at once with `exit_status` (help, version, an error)
   int exit_status = 0;
   RunConfig config;
 };

@@ -66,8 +66,7 @@ class ScriptRunner {
     if (waiting_) {
       const Command& command = script_.commands[next_ - 1];
       Fail(command, "the program ended (exit code " + std::to_string(exit_code) +
-                        ") before screen " + command.screen + " was reached (" + StateLine() +
-                        ")");
+                        ") before screen " + command.screen + " was reached (" + StateLine() + ")");
       return;
     }
     exit_deadline_ = 0;
@@ -320,8 +319,8 @@ int RunHeadless(const RunConfig& config, const Script* script, const ProgramHook
   int status = runner.status();
   if (max_frames_reached && runner.current() != nullptr && status == 0) {
     const Command& command = *runner.current();
-    err << "tarvok: stopped after --max-frames " << config.max_frames << " at "
-        << script->file << ":" << command.line << ": " << command.source << "\n";
+    err << "tarvok: stopped after --max-frames " << config.max_frames << " at " << script->file
+        << ":" << command.line << ": " << command.source << "\n";
   }
   if (exit_code >= 0 && script == nullptr) {
     // With no script to ask for it, text left on the screen (the disk error) is shown.

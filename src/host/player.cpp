@@ -7,8 +7,8 @@ namespace host {
 PlayerLoad LoadPlayer(const RunConfig& config, std::ostream& err) {
   PlayerLoad load;
   if (!config.player) return load;
-  const std::filesystem::path music =
-      config.music.empty() ? ExecutableDirectory() / kIssueMusic : std::filesystem::path(config.music);
+  const std::filesystem::path music = config.music.empty() ? ExecutableDirectory() / kIssueMusic
+                                                           : std::filesystem::path(config.music);
   try {
     load.player = std::make_unique<emu::ResidentPlayer>(music);
   } catch (const emu::ModuleError& error) {

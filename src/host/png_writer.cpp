@@ -25,8 +25,8 @@ std::string Write(png_image& image, const std::string& path, const void* pixels,
 
 }  // namespace
 
-std::string WriteIndexedPng(const std::string& path, int width, int height,
-                            const uint8_t* pixels, const uint8_t* dac) {
+std::string WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                            const uint8_t* dac) {
   std::vector<uint8_t> colormap(256 * 3);
   for (size_t i = 0; i < colormap.size(); ++i) colormap[i] = DacTo8Bit(dac[i]);
   png_image image;

@@ -15,8 +15,8 @@ inline uint8_t DacTo8Bit(uint8_t six_bit) {
 
 // An 8-bit indexed PNG: one pixel per screen pixel, palette = the 256 DAC entries (6-bit
 // R, G, B, 768 bytes) scaled to 8 bits. Returns an empty string, or what went wrong.
-std::string WriteIndexedPng(const std::string& path, int width, int height,
-                            const uint8_t* pixels, const uint8_t* dac);
+std::string WriteIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                            const uint8_t* dac);
 
 // An 8-bit RGB PNG of `rgb` (width x height x 3 bytes).
 std::string WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);

@@ -8,8 +8,8 @@
 namespace host {
 
 struct ProgramHooks {
-  void (*load)() = nullptr;  // resets every program variable to its value at load
-  void (*main)() = nullptr;  // the program's entry; ends through DOS terminate
+  void (*load)() = nullptr;             // resets every program variable to its value at load
+  void (*main)() = nullptr;             // the program's entry; ends through DOS terminate
   std::function<ProgramState()> state;  // reads the program's variables (frame left 0)
 };
 

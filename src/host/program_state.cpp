@@ -6,8 +6,8 @@ namespace host {
 namespace {
 
 constexpr std::array<std::string_view, kStateKeyCount> kKeyNames = {
-    "screen",  "page_step",       "current_item",  "item_count", "bar_y", "tracker_y",
-    "main_menu_draws", "mouse_present", "mouse_x",    "mouse_y", "frame",
+    "screen",          "page_step",     "current_item", "item_count", "bar_y", "tracker_y",
+    "main_menu_draws", "mouse_present", "mouse_x",      "mouse_y",    "frame",
 };
 
 // The tree: menus M0 ... M10, articles A1 ... A53.
@@ -27,17 +27,28 @@ std::optional<StateKey> StateKeyByName(std::string_view name) {
 
 std::string StateValue(const ProgramState& state, StateKey key) {
   switch (key) {
-    case StateKey::Screen: return state.screen;
-    case StateKey::PageStep: return std::to_string(state.page_step);
-    case StateKey::CurrentItem: return std::to_string(state.current_item);
-    case StateKey::ItemCount: return std::to_string(state.item_count);
-    case StateKey::BarY: return std::to_string(state.bar_y);
-    case StateKey::TrackerY: return std::to_string(state.tracker_y);
-    case StateKey::MainMenuDraws: return std::to_string(state.main_menu_draws);
-    case StateKey::MousePresent: return std::to_string(state.mouse_present);
-    case StateKey::MouseX: return std::to_string(state.mouse_x);
-    case StateKey::MouseY: return std::to_string(state.mouse_y);
-    case StateKey::Frame: return std::to_string(state.frame);
+    case StateKey::Screen:
+      return state.screen;
+    case StateKey::PageStep:
+      return std::to_string(state.page_step);
+    case StateKey::CurrentItem:
+      return std::to_string(state.current_item);
+    case StateKey::ItemCount:
+      return std::to_string(state.item_count);
+    case StateKey::BarY:
+      return std::to_string(state.bar_y);
+    case StateKey::TrackerY:
+      return std::to_string(state.tracker_y);
+    case StateKey::MainMenuDraws:
+      return std::to_string(state.main_menu_draws);
+    case StateKey::MousePresent:
+      return std::to_string(state.mouse_present);
+    case StateKey::MouseX:
+      return std::to_string(state.mouse_x);
+    case StateKey::MouseY:
+      return std::to_string(state.mouse_y);
+    case StateKey::Frame:
+      return std::to_string(state.frame);
   }
   return {};
 }

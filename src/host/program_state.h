@@ -9,7 +9,7 @@
 namespace host {
 
 struct ProgramState {
-  std::string screen;  // M0 ... M10, A1 ... A53
+  std::string screen;        // M0 ... M10, A1 ... A53
   uint16_t loop_passes = 0;  // not printed: what `wait` watches
   uint16_t page_step = 0;
   uint16_t current_item = 0;
@@ -25,8 +25,17 @@ struct ProgramState {
 
 // The printed keys, in the order of the state line.
 enum class StateKey : uint8_t {
-  Screen, PageStep, CurrentItem, ItemCount, BarY, TrackerY, MainMenuDraws, MousePresent,
-  MouseX, MouseY, Frame,
+  Screen,
+  PageStep,
+  CurrentItem,
+  ItemCount,
+  BarY,
+  TrackerY,
+  MainMenuDraws,
+  MousePresent,
+  MouseX,
+  MouseY,
+  Frame,
 };
 inline constexpr int kStateKeyCount = 11;
 

@@ -12,7 +12,8 @@ IndexedImage FrameImage(const emu::Frame& frame) {
   if (frame.kind == emu::Frame::Kind::Graphics) {
     image.width = frame.width;
     image.height = frame.height;
-    image.pixels.assign(frame.pixels, frame.pixels + static_cast<size_t>(frame.width) * frame.height);
+    image.pixels.assign(frame.pixels,
+                        frame.pixels + static_cast<size_t>(frame.width) * frame.height);
   }
   return image;
 }

@@ -12,7 +12,7 @@ namespace host {
 std::filesystem::path DefaultScreenshotDirectory();
 
 struct SavedScreenshot {
-  std::string error;  // empty when both files were written
+  std::string error;              // empty when both files were written
   std::filesystem::path indexed;  // tarvok-YYYYMMDD-HHMMSS.png
   std::filesystem::path aspect;   // tarvok-YYYYMMDD-HHMMSS-4x3.png
 };

@@ -147,7 +147,8 @@ class LineParser {
 
   PcKey Key(size_t index) {
     const auto key = KeyByName(words_[index]);
-    if (!key) Fail("unknown key '" + std::string(words_[index]) + "' (keys: " + KeyNameList() + ")");
+    if (!key)
+      Fail("unknown key '" + std::string(words_[index]) + "' (keys: " + KeyNameList() + ")");
     return *key;
   }
 
@@ -241,7 +242,8 @@ Script LoadScript(const std::string& path) {
     throw ScriptError(path, 0, "is a directory, not a script");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path, 0, std::string("cannot open the script: ") + std::strerror(errno));
+  if (!in)
+    throw ScriptError(path, 0, std::string("cannot open the script: ") + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw ScriptError(path, 0, "cannot read the script");

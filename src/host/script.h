@@ -36,15 +36,15 @@ struct Expectation {
 
 struct Command {
   CommandKind kind = CommandKind::Frames;
-  int line = 0;          // 1-based line in the script file
-  std::string source;    // the line as written, without its comment, for messages
-  uint32_t frames = 0;   // Frames, Tap, Click, Wait, UntilExit
-  PcKey key{};           // Press, Release, Tap
-  int dx = 0, dy = 0;    // Mouse; MouseAt: column, row
-  int button = 0;        // Button, Click: 0 left, 1 right
-  bool down = false;     // Button
-  std::string file;      // Shot
-  std::string screen;    // Wait
+  int line = 0;                           // 1-based line in the script file
+  std::string source;                     // the line as written, without its comment, for messages
+  uint32_t frames = 0;                    // Frames, Tap, Click, Wait, UntilExit
+  PcKey key{};                            // Press, Release, Tap
+  int dx = 0, dy = 0;                     // Mouse; MouseAt: column, row
+  int button = 0;                         // Button, Click: 0 left, 1 right
+  bool down = false;                      // Button
+  std::string file;                       // Shot
+  std::string screen;                     // Wait
   std::vector<Expectation> expectations;  // Expect
 };
 
@@ -65,8 +65,8 @@ class ScriptError : public std::runtime_error {
   int line_;
 };
 
-inline constexpr uint32_t kDefaultHoldFrames = 3;      // tap, click
-inline constexpr uint32_t kDefaultWaitFrames = 2000;   // wait
+inline constexpr uint32_t kDefaultHoldFrames = 3;       // tap, click
+inline constexpr uint32_t kDefaultWaitFrames = 2000;    // wait
 inline constexpr uint32_t kDefaultExitFrames = 100000;  // until-exit
 
 // Parses a whole script; throws ScriptError naming `file` and the line.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/emu/machine.h"
 #include "host/wav_writer.h"
+#include "pc/emu/machine.h"
 
 namespace host {
 

@@ -25,8 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "tarvok";
-constexpr int kModeLines = 480;     // the tweaked mode's visible lines
-constexpr int kBaseWidth = 640;     // 4:3 at one window line per mode line
+constexpr int kModeLines = 480;  // the tweaked mode's visible lines
+constexpr int kBaseWidth = 640;  // 4:3 at one window line per mode line
 constexpr int kAudioRateHz = 44100;
 // Behind the wall clock by more than this (the window was dragged, the machine was busy):
 // start again from now instead of racing to catch up.
@@ -162,8 +162,7 @@ class Window {
       wall_base_ = now;
       virtual_base_us_ = frame.time_us;
     }
-    const auto deadline =
-        wall_base_ + std::chrono::microseconds(frame.time_us - virtual_base_us_);
+    const auto deadline = wall_base_ + std::chrono::microseconds(frame.time_us - virtual_base_us_);
     if (now > deadline + kMaxLag) {
       wall_base_ = now - std::chrono::microseconds(frame.time_us - virtual_base_us_);
     } else if (now < deadline) {
@@ -196,11 +195,10 @@ class Window {
 
   void Upload() {
     if (shown_.pixels.empty()) return;
-    if (texture_ == nullptr || texture_width_ != shown_.width ||
-        texture_height_ != shown_.height) {
+    if (texture_ == nullptr || texture_width_ != shown_.width || texture_height_ != shown_.height) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                   SDL_TEXTUREACCESS_STREAMING, shown_.width, shown_.height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                   shown_.width, shown_.height);
       texture_width_ = shown_.width;
       texture_height_ = shown_.height;
       if (texture_ == nullptr) return;
@@ -212,8 +210,8 @@ class Window {
     const size_t width = static_cast<size_t>(shown_.width);
     if (static_cast<size_t>(pitch) == width * 4) {
       // Rows back to back: one call, so the palette is split for the vector lookup once.
-      emu::IndicesToRgba(shown_.pixels.data(), width * static_cast<size_t>(shown_.height),
-                         palette, static_cast<uint32_t*>(pixels));
+      emu::IndicesToRgba(shown_.pixels.data(), width * static_cast<size_t>(shown_.height), palette,
+                         static_cast<uint32_t*>(pixels));
     } else {
       for (int y = 0; y < shown_.height; ++y) {
         emu::IndicesToRgba(&shown_.pixels[static_cast<size_t>(y) * width], width, palette,
@@ -289,7 +287,8 @@ class Window {
         ToggleFullscreen();
         return;
       }
-      if (code == SDL_SCANCODE_PRINTSCREEN || ((mods & KMOD_CTRL) != 0 && code == SDL_SCANCODE_F5)) {
+      if (code == SDL_SCANCODE_PRINTSCREEN ||
+          ((mods & KMOD_CTRL) != 0 && code == SDL_SCANCODE_F5)) {
         Screenshot();
         return;
       }

@@ -24,14 +24,14 @@ void BiosSetMode(uint8_t mode);
 
 // DOS, int 21h. A function that DOS fails with the carry flag returns false.
 bool DosOpen(const char* name, uint8_t access, uint16_t& handle);  // 3Dh, AL = access
-void DosClose(uint16_t handle);                                     // 3Eh
-bool DosSeek(uint16_t handle, uint32_t position);                   // 42h, AL = 0 (from start)
+void DosClose(uint16_t handle);                                    // 3Eh
+bool DosSeek(uint16_t handle, uint32_t position);                  // 42h, AL = 0 (from start)
 bool DosRead(uint16_t handle, uint8_t* buffer, uint16_t count,
-             uint16_t& count_read);                                 // 3Fh
-void DosPrint(const char* text);                                    // 09h, up to the '$'
-[[noreturn]] void DosExit(uint8_t code);                            // 4Ch
-void DosFlushKeyboard();                                            // 0Ch with AL = 00h
-uint8_t DosReadKey();                                               // 08h, waits for a key
+             uint16_t& count_read);       // 3Fh
+void DosPrint(const char* text);          // 09h, up to the '$'
+[[noreturn]] void DosExit(uint8_t code);  // 4Ch
+void DosFlushKeyboard();                  // 0Ch with AL = 00h
+uint8_t DosReadKey();                     // 08h, waits for a key
 
 // Registers of a software interrupt call; what a service does not set comes back unchanged.
 struct Regs {

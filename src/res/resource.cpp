@@ -52,10 +52,9 @@ void ReadResource(uint8_t* destination) {
   uint8_t entry[6] = {};
   ReadExactly(entry, 4);
   ReadExactly(entry + 4, 2);
-  resource.resource_offset = static_cast<uint32_t>(entry[0]) |
-                             static_cast<uint32_t>(entry[1]) << 8 |
-                             static_cast<uint32_t>(entry[2]) << 16 |
-                             static_cast<uint32_t>(entry[3]) << 24;
+  resource.resource_offset =
+      static_cast<uint32_t>(entry[0]) | static_cast<uint32_t>(entry[1]) << 8 |
+      static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[3]) << 24;
   resource.resource_length = static_cast<uint16_t>(entry[4] | entry[5] << 8);
   // Every destination is the LoadBuffer: a longer resource would run past its end.
   if (resource.resource_length > LOAD_BUFFER_SIZE) {

@@ -25,8 +25,8 @@ void OutIndexed(uint16_t port, uint8_t index, uint8_t value) {
 }  // namespace
 
 const uint8_t ModeTable[MODE_TABLE_BYTES] = {
-    0xE7,  // misc output: 3Dxh I/O, RAM on, 28.322 MHz clock, -hsync -vsync (480 lines)
-    17,    // CRTC pairs that follow
+    0xE7,        // misc output: 3Dxh I/O, RAM on, 28.322 MHz clock, -hsync -vsync (480 lines)
+    17,          // CRTC pairs that follow
     0x00, 0x6B,  // horizontal total: 112 character clocks
     0x01, 0x59,  // horizontal display end: 90 clocks = 360 pixels
     0x02, 0x5A,  // start horizontal blanking

@@ -16,7 +16,8 @@ using MachineServicesTest = MachineTest;
 constexpr uint8_t kScanA = 0x1E;
 constexpr uint8_t kScanEsc = 0x01;
 
-TEST_F(MachineServicesTest, GivenAnEmptyBuffer_WhenDos08hIsCalled_ThenItWaitsAcrossFramesForTheKey) {
+TEST_F(MachineServicesTest,
+       GivenAnEmptyBuffer_WhenDos08hIsCalled_ThenItWaitsAcrossFramesForTheKey) {
   machine_.SetFrameHandler([&](const Frame& frame) {
     if (frame.number == 5) {
       machine_.KeyDown(kScanA, false);
@@ -28,7 +29,8 @@ TEST_F(MachineServicesTest, GivenAnEmptyBuffer_WhenDos08hIsCalled_ThenItWaitsAcr
   EXPECT_GT(machine_.NowUs(), 4 * 14000u);
 }
 
-TEST_F(MachineServicesTest, GivenAHeldKey_WhenDos08hEmptiesTheBuffer_ThenTheNextCallWaitsForTheTypematicRepeat) {
+TEST_F(MachineServicesTest,
+       GivenAHeldKey_WhenDos08hEmptiesTheBuffer_ThenTheNextCallWaitsForTheTypematicRepeat) {
   machine_.KeyDown(kScanEsc, false);
   const uint64_t pressed_us = machine_.NowUs();
   EXPECT_EQ(pc::DosReadKey(), 0x1B);
@@ -51,9 +53,7 @@ TEST_F(MachineServicesTest, GivenTypeAhead_WhenDos0ChFlushes_ThenDos08hWaitsForA
   EXPECT_EQ(pc::DosReadKey(), 0x1B);
 }
 
-void ExitWithSeven() {
-  pc::DosExit(7);
-}
+void ExitWithSeven() { pc::DosExit(7); }
 bool ran_past_exit = false;
 void ExitThenContinue() {
   pc::DosExit(3);
@@ -67,7 +67,8 @@ TEST_F(MachineServicesTest, GivenAProgramThatTerminates_WhenRun_ThenItsExitCodeU
   EXPECT_FALSE(ran_past_exit);
 }
 
-TEST_F(MachineServicesTest, GivenAHostThatStopsTheRun_WhenTheProgramWaits_ThenRunProgramReturnsMinusOne) {
+TEST_F(MachineServicesTest,
+       GivenAHostThatStopsTheRun_WhenTheProgramWaits_ThenRunProgramReturnsMinusOne) {
   machine_.SetFrameHandler([](const Frame& frame) {
     if (frame.number == 3) throw RunStopped{};
   });
@@ -76,9 +77,12 @@ TEST_F(MachineServicesTest, GivenAHostThatStopsTheRun_WhenTheProgramWaits_ThenRu
 }
 
 int load_calls = 0;
-TEST_F(MachineServicesTest, GivenAProgram_WhenRun_ThenItsLoadRunsFirstAndRunProgramRebindsAfterwards) {
+TEST_F(MachineServicesTest,
+       GivenAProgram_WhenRun_ThenItsLoadRunsFirstAndRunProgramRebindsAfterwards) {
   load_calls = 0;
-  EXPECT_EQ(RunProgram(machine_, [] { ++load_calls; }, [] {}), 0);
+  EXPECT_EQ(RunProgram(
+                machine_, [] { ++load_calls; }, [] {}),
+            0);
   EXPECT_EQ(load_calls, 1);
   EXPECT_EQ(pc::In8(kStatus1) & 0xF0, 0);  // still bound to this machine: the status answers
 }
@@ -95,7 +99,8 @@ TEST_F(MachineServicesTest, GivenAnOpenFile_WhenTheProgramTerminates_ThenDosClos
   std::filesystem::remove(file);
 }
 
-TEST_F(MachineServicesTest, GivenTextMode_WhenDos09hPrints_ThenTheScreenAndTheConsoleGetTheTextBeforeTheDollar) {
+TEST_F(MachineServicesTest,
+       GivenTextMode_WhenDos09hPrints_ThenTheScreenAndTheConsoleGetTheTextBeforeTheDollar) {
   std::string console;
   machine_.SetConsoleOutput([&](const char* bytes, size_t size) { console.append(bytes, size); });
   pc::BiosSetMode(0x13);
@@ -169,12 +174,14 @@ TEST_F(MachineServicesTest, GivenAFullTypeAheadBuffer_WhenAnotherKeyComes_ThenTh
 class CountingSource : public SoundSource {
  public:
   void Render(int16_t* stereo, size_t frames) override {
-    for (size_t i = 0; i < frames; ++i) stereo[2 * i] = stereo[2 * i + 1] = int16_t(made_++ & 0x7FFF);
+    for (size_t i = 0; i < frames; ++i)
+      stereo[2 * i] = stereo[2 * i + 1] = int16_t(made_++ & 0x7FFF);
   }
   uint64_t made_ = 0;
 };
 
-TEST_F(MachineServicesTest, GivenASoundSource_WhenTimePasses_ThenItIsRenderedInStepWithVirtualTime) {
+TEST_F(MachineServicesTest,
+       GivenASoundSource_WhenTimePasses_ThenItIsRenderedInStepWithVirtualTime) {
   CountingSource source;
   machine_.SetSoundSource(&source);
   machine_.WaitUntil(500000);
@@ -195,7 +202,8 @@ std::vector<uint64_t> RunScriptedProgram() {
   std::vector<uint64_t> prints;
   machine.SetFrameHandler([&](const Frame& frame) {
     uint64_t hash = 1469598103934665603ull;
-    for (int i = 0; i < frame.width * frame.height; ++i) hash = (hash ^ frame.pixels[i]) * 1099511628211ull;
+    for (int i = 0; i < frame.width * frame.height; ++i)
+      hash = (hash ^ frame.pixels[i]) * 1099511628211ull;
     for (int i = 0; i < 768; ++i) hash = (hash ^ frame.dac[i]) * 1099511628211ull;
     prints.push_back(hash ^ frame.time_us);
     if (frame.number % 7 == 0) machine.KeyDown(kScanA, false);
@@ -205,7 +213,8 @@ std::vector<uint64_t> RunScriptedProgram() {
     MachineTest::SetTweakedMode();
     for (int step = 0; step < 20; ++step) {
       MachineTest::SetMapMask(uint8_t(1 << (step & 3)));
-      for (int i = 0; i < 500; ++i) pc::VideoStore(uint16_t(step * 997 + i * 13), uint8_t(step + pc::In8(0x60)));
+      for (int i = 0; i < 500; ++i)
+        pc::VideoStore(uint16_t(step * 997 + i * 13), uint8_t(step + pc::In8(0x60)));
       pc::Out8(kDacWriteIndex, uint8_t(step));
       for (int c = 0; c < 3; ++c) pc::Out8(kDacData, uint8_t(step * 3 + c));
       MachineTest::PollRetraceUntil(true);

@@ -40,9 +40,9 @@ TEST(CommandLine, GivenNoOptionsThenTheWindowRunsOnTheExecutablesDirectory) {
 
 TEST(CommandLine, GivenHeadlessOptionsThenTheyAllReachTheRunConfiguration) {
   const std::string dir = testing::TempDir();
-  const Parsed p = Parse({"--headless", "--dir", dir.c_str(), "--no-mouse", "--no-player",
-                          "--script", "-", "--max-frames", "250", "--trace", "t.txt",
-                          "--audio-out", "a.wav"});
+  const Parsed p =
+      Parse({"--headless", "--dir", dir.c_str(), "--no-mouse", "--no-player", "--script", "-",
+             "--max-frames", "250", "--trace", "t.txt", "--audio-out", "a.wav"});
   ASSERT_TRUE(p.result.run) << p.err;
   const RunConfig& c = p.result.config;
   EXPECT_TRUE(c.headless);
@@ -68,9 +68,9 @@ TEST(CommandLine, GivenHelpOrVersionThenTheyArePrintedAndNothingRuns) {
   const Parsed help = Parse({"--help"});
   EXPECT_FALSE(help.result.run);
   EXPECT_EQ(help.result.exit_status, 0);
-  for (const char* option : {"--headless", "--dir", "--no-mouse", "--no-player", "--music",
-                             "--script", "--max-frames", "--trace", "--audio-out", "--fullscreen",
-                             "--scale", "--screenshot-dir", "--version"}) {
+  for (const char* option :
+       {"--headless", "--dir", "--no-mouse", "--no-player", "--music", "--script", "--max-frames",
+        "--trace", "--audio-out", "--fullscreen", "--scale", "--screenshot-dir", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Parsed version = Parse({"--version"});
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{{"--headless", "--max-frames", "0"}, "--max-frames"},
                     BadArgs{{"--headless", "--max-frames", "many"}, "--max-frames"},
                     BadArgs{{"--scale", "40"}, "--scale"},
-                    BadArgs{{"--dir", "/nonexistent/tarvok"}, "/nonexistent/tarvok: not a directory"},
+                    BadArgs{{"--dir", "/nonexistent/tarvok"},
+                            "/nonexistent/tarvok: not a directory"},
                     BadArgs{{"--music", "/nonexistent/song.mod"}, "/nonexistent/song.mod"},
-                    BadArgs{{"--bogus"}, "--bogus"},
-                    BadArgs{{"stray"}, "stray"}));
+                    BadArgs{{"--bogus"}, "--bogus"}, BadArgs{{"stray"}, "stray"}));
 
 }  // namespace
 }  // namespace host

@@ -18,9 +18,9 @@ namespace {
 
 // What the test programs keep, as the magazine keeps its screen and mouse variables.
 struct TestProgramState {
-  uint8_t menu = 0;             // shown as screen M<menu>
-  uint16_t passes = 0;          // loop passes on that screen
-  uint8_t last_byte = 0;        // the last byte read from port 60h (shown as page_step)
+  uint8_t menu = 0;       // shown as screen M<menu>
+  uint16_t passes = 0;    // loop passes on that screen
+  uint8_t last_byte = 0;  // the last byte read from port 60h (shown as page_step)
   uint16_t mouse_x = 0;
   uint16_t mouse_y = 0;
   uint16_t mouse_present = 0;
@@ -134,8 +134,9 @@ struct RunResult {
 class HeadlessRunner : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) /
-           ("headless-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::path(testing::TempDir()) /
+        ("headless-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     config_.headless = true;
@@ -185,9 +186,9 @@ TEST_F(HeadlessRunner, GivenATapOfEscThenTheProgramSeesItsMakeCodeAndEnds) {
 
 TEST_F(HeadlessRunner, GivenKeyPressAndReleaseThenPort60hHoldsTheMakeThenTheBreakCode) {
   const RunResult run = RunScript(&EchoKeysMain,
-                            "press A\nframes 2\nexpect page_step=30\n"       // 1Eh
-                            "release A\nframes 2\nexpect page_step=158\n"    // 9Eh
-                            "press GrayLeft\nframes 2\nexpect page_step=75\n");  // E0h 4Bh
+                                  "press A\nframes 2\nexpect page_step=30\n"           // 1Eh
+                                  "release A\nframes 2\nexpect page_step=158\n"        // 9Eh
+                                  "press GrayLeft\nframes 2\nexpect page_step=75\n");  // E0h 4Bh
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -197,7 +198,8 @@ TEST_F(HeadlessRunner, GivenInputBeforeAnyFramesThenItIsThereWhenTheProgramStart
 }
 
 TEST_F(HeadlessRunner, GivenAFailingExpectThenTheStatusIsThreeWithExpectedAndFound) {
-  const RunResult run = RunScript(&EchoKeysMain, "frames 4\n\nexpect screen=M0 page_step=1\nframes 9\n");
+  const RunResult run =
+      RunScript(&EchoKeysMain, "frames 4\n\nexpect screen=M0 page_step=1\nframes 9\n");
   EXPECT_EQ(run.status, kExitCheckFailed);
   EXPECT_NE(run.err.find("test.txt:3: expect screen=M0 page_step=1: expected page_step=1 but "
                          "found 0"),
@@ -246,16 +248,14 @@ TEST_F(HeadlessRunner, GivenUntilExitThatRunsOutThenTheStatusIsThree) {
 }
 
 TEST_F(HeadlessRunner, GivenTheProgramHasEndedThenQueriesAnswerAndOtherCommandsAreSkipped) {
-  const RunResult run = RunScript(&MessageMain,
-                            "until-exit\ntext\nstate\nframes 5\ntap Esc\nexpect screen=M0\n");
+  const RunResult run =
+      RunScript(&MessageMain, "until-exit\ntext\nstate\nframes 5\ntap Esc\nexpect screen=M0\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.rfind("DiSK ERROR?  OH NO!\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("screen=M0 "), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("test.txt:4: the program has ended; skipped: frames 5"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("test.txt:4: the program has ended; skipped: frames 5"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("test.txt:5: the program has ended; skipped: tap Esc"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("test.txt:5: the program has ended; skipped: tap Esc"), std::string::npos)
       << run.err;
 }
 
@@ -286,7 +286,8 @@ TEST_F(HeadlessRunner, GivenAShotThenThePngHoldsTheScreenAndTheDacOfThatFrame) {
 }
 
 TEST_F(HeadlessRunner, GivenAShotToAnUnwritablePlaceThenTheStatusIsTwoNamingTheLine) {
-  const RunResult run = RunScript(&PictureMain, "frames 3\nshot /nonexistent-dir/p.png\nframes 3\n");
+  const RunResult run =
+      RunScript(&PictureMain, "frames 3\nshot /nonexistent-dir/p.png\nframes 3\n");
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_NE(run.err.find("test.txt:2: shot /nonexistent-dir/p.png: cannot write"),
             std::string::npos)
@@ -294,8 +295,8 @@ TEST_F(HeadlessRunner, GivenAShotToAnUnwritablePlaceThenTheStatusIsTwoNamingTheL
 }
 
 TEST_F(HeadlessRunner, GivenTheSameScriptTwiceThenTheTracesAndPngsAreIdentical) {
-  const std::string script = "frames 7\ntap Enter\nframes 5\nshot " + (dir_ / "a.png").string() +
-                             "\nframes 20\n";
+  const std::string script =
+      "frames 7\ntap Enter\nframes 5\nshot " + (dir_ / "a.png").string() + "\nframes 20\n";
   config_.trace = (dir_ / "first.trace").string();
   ASSERT_EQ(RunScript(&PictureMain, script).status, 0);
   const std::string first_png = Read(dir_ / "a.png");
@@ -337,11 +338,11 @@ TEST_F(HeadlessRunner, GivenMaxFramesDuringAScriptThenItStopsWithZeroAndSaysWher
 
 TEST_F(HeadlessRunner, GivenMouseMotionAndPlacementThenTheDriversPointerFollows) {
   const RunResult run = RunScript(&MouseMain,
-                            "frames 2\nexpect mouse_present=65535\n"
-                            "mouse-at 250 80\nframes 2\nexpect mouse_x=110 mouse_y=160\n"
-                            "mouse 4 6\nframes 2\nexpect mouse_x=118 mouse_y=166\n"
-                            "mouse-at 0 500\nframes 2\nexpect mouse_x=10 mouse_y=398\n"
-                            "click right\nuntil-exit 10\n");
+                                  "frames 2\nexpect mouse_present=65535\n"
+                                  "mouse-at 250 80\nframes 2\nexpect mouse_x=110 mouse_y=160\n"
+                                  "mouse 4 6\nframes 2\nexpect mouse_x=118 mouse_y=166\n"
+                                  "mouse-at 0 500\nframes 2\nexpect mouse_x=10 mouse_y=398\n"
+                                  "click right\nuntil-exit 10\n");
   EXPECT_EQ(run.status, 9) << run.err;
 }
 

@@ -31,8 +31,8 @@ inline void DecodeInto(const char* path, DecodedPng& out) {
     png_init_io(png, file);
     png_read_info(png, info);
     int interlace = 0, compression = 0, filter = 0;
-    png_get_IHDR(png, info, &out.width, &out.height, &out.bit_depth, &out.color_type,
-                 &interlace, &compression, &filter);
+    png_get_IHDR(png, info, &out.width, &out.height, &out.bit_depth, &out.color_type, &interlace,
+                 &compression, &filter);
     png_colorp colors = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &colors, &count) != 0) out.palette.assign(colors, colors + count);

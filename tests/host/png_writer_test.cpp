@@ -54,7 +54,8 @@ TEST(IndexedPng, GivenTheDacRangeThenZeroIsBlackAndThreeFIsFullAndTheScaleIsMono
 
 TEST(IndexedPng, GivenAnUnwritablePathWhenWrittenThenTheErrorNamesThePath) {
   std::vector<uint8_t> pixels(4), dac(768);
-  const std::string error = WriteIndexedPng("/nonexistent-dir/x.png", 2, 2, pixels.data(), dac.data());
+  const std::string error =
+      WriteIndexedPng("/nonexistent-dir/x.png", 2, 2, pixels.data(), dac.data());
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
 }
 

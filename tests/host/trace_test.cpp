@@ -29,8 +29,8 @@ TEST(TraceLine, GivenAGraphicsFrameThenTheLineHasNumberTimeModeAndBothChecksums)
   frame.dac = dac.data();
   char expected[128];
   std::snprintf(expected, sizeof expected,
-                "frame=12 time_us=200125 mode=360x480 dac=%08X screen=%08X",
-                Crc32(dac.data(), 768), Crc32(pixels.data(), pixels.size()));
+                "frame=12 time_us=200125 mode=360x480 dac=%08X screen=%08X", Crc32(dac.data(), 768),
+                Crc32(pixels.data(), pixels.size()));
   EXPECT_EQ(TraceLine(frame), expected);
 
   pixels[360 * 479 + 359] = 0x5E;  // the last pixel alone changes the screen checksum

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <libopenmpt/libopenmpt.hpp>
-
 #include <cmath>
+#include <libopenmpt/libopenmpt.hpp>
 #include <string>
 #include <vector>
 

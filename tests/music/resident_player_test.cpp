@@ -1,3 +1,5 @@
+#include "pc/emu/resident_player.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "mod_writer.h"
 #include "pc/emu/conventional_memory.h"
 #include "pc/emu/machine.h"
-#include "pc/emu/resident_player.h"
 #include "pc/pc.h"
 #include "score.h"
 
@@ -43,8 +44,7 @@ class ResidentPlayerTest : public testing::Test {
  protected:
   ResidentPlayerTest()
       : machine_(emu::MachineConfig{fs::path(testing::TempDir()), true}),
-        player_(WriteFile("tune.mod",
-                          modgen::WriteModule(modgen::ParseScore(kTune, "tune.txt")))) {
+        player_(WriteFile("tune.mod", modgen::WriteModule(modgen::ParseScore(kTune, "tune.txt")))) {
     machine_.SetConsoleOutput(nullptr);
     player_.Install(machine_);
     emu::Bind(&machine_);

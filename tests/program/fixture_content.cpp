@@ -42,11 +42,21 @@ TextRef FixtureRef(FixtureText text) { return TextRef{0, TextStart(static_cast<i
 
 const uint16_t SCREEN_COUNT = 2;
 const ScreenEntry ScreenTable[] = {
-    {ScreenKind::Menu, 0, 0, 1, 1, {1, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN,
-                                    NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN},
+    {ScreenKind::Menu,
+     0,
+     0,
+     1,
+     1,
+     {1, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN,
+      NO_SCREEN},
      NO_SCREEN},
-    {ScreenKind::Article, 1, 1, 2, 0, {NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN,
-                                       NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN},
+    {ScreenKind::Article,
+     1,
+     1,
+     2,
+     0,
+     {NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN, NO_SCREEN,
+      NO_SCREEN, NO_SCREEN},
      0},
 };
 

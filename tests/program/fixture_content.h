@@ -19,10 +19,10 @@ enum class FixtureText : uint8_t {
   DollarInside,   // a $ b $: the b is a text of its own that the a column never reaches
   DollarInsideRest,
   OnlyDollar,
-  ControlBytes,   // 01h 0Bh 1Fh a $
-  Line20,         // 20 x CR LF, then a $
-  InkedCell,      // '#' $: a glyph inked in rows 0-10, all four columns
-  Transparent,    // '~' $: a glyph of 5Eh bytes, which are not ink
+  ControlBytes,  // 01h 0Bh 1Fh a $
+  Line20,        // 20 x CR LF, then a $
+  InkedCell,     // '#' $: a glyph inked in rows 0-10, all four columns
+  Transparent,   // '~' $: a glyph of 5Eh bytes, which are not ink
 };
 
 TextRef FixtureRef(FixtureText text);

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "app/startup.h"
-#include "pc/pc.h"
 #include "content/content.h"
+#include "pc/pc.h"
 #include "program_fixture.h"
 #include "res/resource.h"
 #include "video/backgrounds.h"
@@ -68,7 +68,8 @@ TEST_F(FrameTest, GivenTheStartUpScreenThenTheRegionsNeverDrawnHoldColourZero) {
   const Screen screen = Snapshot();
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 360; ++x) {
-      const bool title_or_strip = x >= 13 && x <= 332 && ((y >= 1 && y <= 120) || (y >= 440 && y <= 471));
+      const bool title_or_strip =
+          x >= 13 && x <= 332 && ((y >= 1 && y <= 120) || (y >= 440 && y <= 471));
       const bool frame = x >= 7 && x <= 338 && y >= 121 && y <= 438;
       if (title_or_strip || frame) continue;
       ASSERT_EQ(screen.at(x, y), 0) << "(" << x << ", " << y << ")";
@@ -86,7 +87,8 @@ TEST_F(FrameTest, GivenTheStartUpScreenThenTitleBackgroundsAndStripStandAtTheirP
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 320; ++x) ASSERT_EQ(screen.at(13 + x, 330 + y), LowerPixel(x, y));
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(screen.at(13 + x, 440 + y), IndicatorStrip[y * 320 + x]);
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(screen.at(13 + x, 440 + y), IndicatorStrip[y * 320 + x]);
 }
 
 TEST_F(FrameTest, GivenTextInTheTextAreaWhenTheBackgroundsAreDrawnThenItIsGoneAndTheFrameStays) {

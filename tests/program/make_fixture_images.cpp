@@ -100,8 +100,8 @@ Image Strip() {
 }
 
 void Write(std::FILE* out, const char* name, const Image& image) {
-  std::fprintf(out, "extern const uint8_t %s[%zu];\nconst uint8_t %s[%zu] = {", name,
-               image.size(), name, image.size());
+  std::fprintf(out, "extern const uint8_t %s[%zu];\nconst uint8_t %s[%zu] = {", name, image.size(),
+               name, image.size());
   for (size_t i = 0; i < image.size(); ++i) {
     std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n" : "", image[i]);
   }

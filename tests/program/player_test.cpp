@@ -1,4 +1,6 @@
 // The player link against a resident player installed on the machine.
+#include "res/player.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "pc/emu/conventional_memory.h"
 #include "pc/emu/machine_impl.h"
 #include "program_fixture.h"
-#include "res/player.h"
 #include "resident_player.h"
 
 namespace {

@@ -75,7 +75,8 @@ void ProgramTest::NewMachine(bool mouse_driver) {
 
 void ProgramTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(directory_ / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << "cannot write " << (directory_ / name);
 }
 

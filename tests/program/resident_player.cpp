@@ -16,7 +16,8 @@ void ResidentPlayer::Install(emu::Machine& machine) {
     commands.push_back(argument);
     if (argument == 2) {
       const uint32_t ticks = (memory.Peek16(kBlockSegment, kBlockOffset + 0x125) |
-                              memory.Peek16(kBlockSegment, kBlockOffset + 0x127) << 16) + 1;
+                              memory.Peek16(kBlockSegment, kBlockOffset + 0x127) << 16) +
+                             1;
       memory.Poke16(kBlockSegment, kBlockOffset + 0x125, static_cast<uint16_t>(ticks));
       memory.Poke16(kBlockSegment, kBlockOffset + 0x127, static_cast<uint16_t>(ticks >> 16));
     }

@@ -1,5 +1,7 @@
 // The resource file reader: directory fields, exact reads, and the disk error for everything
 // that is not a whole resource.
+#include "res/resource.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include "app/startup.h"
 #include "pc/pc.h"
 #include "program_fixture.h"
-#include "res/resource.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ class ResourceTest : public ProgramTest {
       EXPECT_EQ(static_cast<char>(frame.cells[i] & 0xFF), message[i]) << "cell " << i;
     }
     EXPECT_EQ(frame.cells[message.size()] & 0xFF, ' ');  // the '$' is not shown
-    EXPECT_EQ(machine_->TextScreen().rfind("DiSK ERROR?  OH NO!", 0), 0u)
-        << machine_->TextScreen();
+    EXPECT_EQ(machine_->TextScreen().rfind("DiSK ERROR?  OH NO!", 0), 0u) << machine_->TextScreen();
   }
 
   static void PutField(std::vector<uint8_t>& bytes, uint32_t at, uint32_t value, int width) {
@@ -55,7 +55,8 @@ void ReadResource2Then3() {
   ReadResource(LoadBuffer);
 }
 
-TEST_F(ResourceTest, GivenEntriesInAnyOrderThenFieldsAt13And17And32And36And51And55AloneChooseTheBytes) {
+TEST_F(ResourceTest,
+       GivenEntriesInAnyOrderThenFieldsAt13And17And32And36And51And55AloneChooseTheBytes) {
   // Data areas in the order 3, 1, 2, after a directory whose unread bytes are noise.
   std::vector<uint8_t> bytes(57);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0xC3 ^ (i * 37));
@@ -112,7 +113,8 @@ TEST_F(ResourceTest, GivenAFileShortByOneByteWhenReadingTheLastResourceThenTheDi
   ExpectDiskError(emu::RunProgram(*machine_, LoadProgram, ReadResource3));
 }
 
-TEST_F(ResourceTest, GivenADirectoryEntryCutShortThenTheDiskErrorEndsTheRunInsteadOfReadingStaleValues) {
+TEST_F(ResourceTest,
+       GivenADirectoryEntryCutShortThenTheDiskErrorEndsTheRunInsteadOfReadingStaleValues) {
   // The file ends two bytes into entry 3's offset field. Resource 2 is the file's first 53
   // bytes, so with its values left over the read of resource 3 would succeed.
   std::vector<uint8_t> bytes(53, '.');
@@ -152,7 +154,8 @@ TEST_F(ResourceTest, GivenAReadOnlyFileThenItOpensAndReads) {
   EXPECT_EQ(LoadBuffer[320 * 120 - 1], TitlePixel(319, 119));
 }
 
-TEST_F(ResourceTest, GivenNoFileWhenTheProgramStartsThenTheMessageStandsOnTheTextScreenAndNoGraphicsWasShown) {
+TEST_F(ResourceTest,
+       GivenNoFileWhenTheProgramStartsThenTheMessageStandsOnTheTextScreenAndNoGraphicsWasShown) {
   bool graphics_shown = false;
   machine_->SetFrameHandler([&](const emu::Frame& frame) {
     graphics_shown = graphics_shown || frame.kind == emu::Frame::Kind::Graphics;

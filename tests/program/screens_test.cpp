@@ -1,11 +1,12 @@
 // The page rules and the dispatcher: a screen returns the screen to enter, and nothing else.
+#include "app/screens.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
 #include "app/menu_screen.h"
-#include "app/screens.h"
 #include "app/startup.h"
 #include "content/content.h"
 #include "input/keyboard.h"

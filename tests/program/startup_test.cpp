@@ -1,5 +1,7 @@
 // The whole start-up on the emulated PC: Esc at the end of it, the first main menu fading in,
 // and a disk error at the first redraw.
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "app/menu_screen.h"
 #include "app/screens.h"
-#include "app/startup.h"
 #include "content/content.h"
 #include "input/keyboard.h"
 #include "program_fixture.h"

@@ -7,8 +7,8 @@
 
 #include "content/content.h"
 #include "pc/pc.h"
-#include "text/glyph.h"
 #include "program_fixture.h"
+#include "text/glyph.h"
 #include "video/mode.h"
 #include "video/palette.h"
 #include "video/planar.h"
@@ -18,7 +18,8 @@ namespace {
 
 using VideoTest = ProgramTest;
 
-TEST_F(VideoTest, GivenDirtyPlanesWhenTheTweakedModeIsSetThenEveryVisibleByteIsZeroAndNothingBeyond) {
+TEST_F(VideoTest,
+       GivenDirtyPlanesWhenTheTweakedModeIsSetThenEveryVisibleByteIsZeroAndNothingBeyond) {
   pc::BiosSetMode(0x13);
   pc::Out16(0x3C4, 0x0604);  // unchained, so every byte of every plane can be marked
   pc::Out16(0x3C4, 0x0F02);
@@ -55,7 +56,8 @@ TEST_F(VideoTest, GivenTheTweakedModeThenTheScreenIs360By480AtAbout60FramesPerSe
   EXPECT_EQ(frame.height, 480);
 }
 
-TEST_F(VideoTest, GivenAnXNotAMultipleOfFourWhenBlittingThenPixelsGoToPlaneXMod4AndAddressYTimes90PlusXDiv4) {
+TEST_F(VideoTest,
+       GivenAnXNotAMultipleOfFourWhenBlittingThenPixelsGoToPlaneXMod4AndAddressYTimes90PlusXDiv4) {
   EnterTweakedMode();
   const uint8_t source[6] = {11, 12, 13, 14, 15, 16};
   blit_rect = BlitRect{6, 1, 13, 130};
@@ -67,11 +69,12 @@ TEST_F(VideoTest, GivenAnXNotAMultipleOfFourWhenBlittingThenPixelsGoToPlaneXMod4
   EXPECT_EQ(PlaneByte(0, 130 * 90 + 4), 14);
   EXPECT_EQ(PlaneByte(1, 130 * 90 + 4), 15);  // the fifth pixel: same plane, next address
   EXPECT_EQ(PlaneByte(2, 130 * 90 + 4), 16);
-  EXPECT_EQ(PlaneByte(0, 130 * 90 + 3), 0);   // (12, 130) untouched
-  EXPECT_EQ(PlaneByte(3, 130 * 90 + 4), 0);   // (19, 130) untouched
+  EXPECT_EQ(PlaneByte(0, 130 * 90 + 3), 0);  // (12, 130) untouched
+  EXPECT_EQ(PlaneByte(3, 130 * 90 + 4), 0);  // (19, 130) untouched
 }
 
-TEST_F(VideoTest, GivenARectangleWhenBlittingThenEverySourceByteLandsColourZeroIncludedAndYEndsBelowIt) {
+TEST_F(VideoTest,
+       GivenARectangleWhenBlittingThenEverySourceByteLandsColourZeroIncludedAndYEndsBelowIt) {
   EnterTweakedMode();
   std::vector<uint8_t> source(3 * 3);
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 4);  // 0s too
@@ -111,7 +114,8 @@ TEST_F(VideoTest, GivenAMapMaskAndAReadPlaneThenTheyReachTheSequencerAndGraphics
   }
 }
 
-TEST_F(VideoTest, GivenARetraceInProgressWhenWaitingThenFullWaitsAreOneFrameApartAndRetraceEndIsWithinIt) {
+TEST_F(VideoTest,
+       GivenARetraceInProgressWhenWaitingThenFullWaitsAreOneFrameApartAndRetraceEndIsWithinIt) {
   EnterTweakedMode();
   // Into a retrace: a full wait leaves it behind; another starts the next.
   while ((pc::In8(0x3DA) & 0x08) == 0) {
@@ -192,9 +196,8 @@ TEST_F(VideoTest, GivenAFadeOutThenItsFirstStepAlreadyShowsTargetMinusTwo) {
   FadeOut();
   FadeIn();
   std::vector<std::vector<uint8_t>> seen;
-  machine_->SetFrameHandler([&](const emu::Frame& frame) {
-    seen.emplace_back(frame.dac, frame.dac + 768);
-  });
+  machine_->SetFrameHandler(
+      [&](const emu::Frame& frame) { seen.emplace_back(frame.dac, frame.dac + 768); });
   FadeOut();
   machine_->SetFrameHandler(nullptr);
   ASSERT_EQ(seen.size(), 32u);
@@ -237,11 +240,10 @@ TEST_P(PageIndicatorTest, GivenACountAndAPageStepThenLampsUpToThePageAreWhiteThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Lamps, PageIndicatorTest,
-                         ::testing::Values(LampCase{0, 0, 1, 1},    // one page
-                                           LampCase{6, 8, 3, 4},    // third of four pages
-                                           LampCase{7, 0, 1, 4},    // odd count: as count 6
-                                           LampCase{28, 56, 15, 15},
-                                           LampCase{28, 0, 1, 15}));
+                         ::testing::Values(LampCase{0, 0, 1, 1},  // one page
+                                           LampCase{6, 8, 3, 4},  // third of four pages
+                                           LampCase{7, 0, 1, 4},  // odd count: as count 6
+                                           LampCase{28, 56, 15, 15}, LampCase{28, 0, 1, 15}));
 
 TEST_F(VideoTest, GivenLitLampsWhenFadingInAgainThenTheLampsGoDarkAtTheFirstStep) {
   EnterTweakedMode();

@@ -109,6 +109,7 @@ TEST_P(
   host::RunConfig config;
   config.headless = true;
   config.dir = directory_;
+  config.player = false;  // the faults are in the resource file; the run needs no music
   config.trace = (directory_ / "trace.txt").string();
   std::ostringstream out, err;
   const int status = host::RunHeadless(config, &script, program, out, err);

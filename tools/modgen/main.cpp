@@ -1,6 +1,5 @@
 // modgen: turns the text score into a ProTracker module with synthesized instruments.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <fstream>
 

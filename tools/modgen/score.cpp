@@ -15,8 +15,7 @@ constexpr int kChordOctave = 1;  // chords sound from C-2
 
 class Parser {
  public:
-  Parser(const std::string& text, const std::string& file_name)
-      : text_(text), file_(file_name) {}
+  Parser(const std::string& text, const std::string& file_name) : text_(text), file_(file_name) {}
 
   Song Parse() {
     std::istringstream lines(text_);
@@ -221,8 +220,8 @@ class Parser {
     while (body >> word) {
       Step step = SplitStep(word);
       for (int n = 0; n < step.repeat; ++n) {
-        if (row + step.rows > kRows) Fail("channel " + std::to_string(channel + 1) +
-                                          " runs past row 64");
+        if (row + step.rows > kRows)
+          Fail("channel " + std::to_string(channel + 1) + " runs past row 64");
         if (step.token == "r") {
           At(row, channel).effect = kEffectSetVolume;  // volume 0: the note stops
         } else {
@@ -256,8 +255,8 @@ class Parser {
       if (minor) ++i;
       if (i != name.size()) Fail("'" + name + "' is not a chord such as Am, F or C#m");
       for (int n = 0; n < step.repeat; ++n) {
-        if (row + step.rows > kRows) Fail("channel " + std::to_string(channel + 1) +
-                                          " runs past row 64");
+        if (row + step.rows > kRows)
+          Fail("channel " + std::to_string(channel + 1) + " runs past row 64");
         At(row, channel).note = kChordOctave * 12 + note;
         At(row, channel).instrument = instrument;
         for (int r = row; r < row + step.rows; ++r) {

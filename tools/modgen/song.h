@@ -37,7 +37,7 @@ struct Pattern {
 
 struct Song {
   std::string title;
-  int speed = 6;    // ticks per row
+  int speed = 6;                      // ticks per row
   static constexpr int kTempo = 125;  // ProTracker's default BPM: 50 ticks per second
   std::vector<Instrument> instruments;
   std::vector<Pattern> patterns;

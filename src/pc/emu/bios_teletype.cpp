@@ -58,8 +58,7 @@ void BiosTeletype::LineFeed(TextMemory& screen) {
     screen.SetCursor(screen.cursor_column(), row + 1);
     return;
   }
-  const uint8_t attribute =
-      static_cast<uint8_t>(screen.Cell(screen.cursor_column(), row) >> 8);
+  const uint8_t attribute = static_cast<uint8_t>(screen.Cell(screen.cursor_column(), row) >> 8);
   screen.ScrollUp(attribute);
 }
 

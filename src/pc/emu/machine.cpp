@@ -148,7 +148,9 @@ void Machine::MouseButton(int button, bool down) { impl_->mouse.Button(button, d
 
 uint64_t Machine::NowUs() const { return impl_->clock.now_us(); }
 uint64_t Machine::FrameCount() const { return impl_->frames; }
-Frame Machine::CurrentFrame() const { return impl_->MakeFrame(impl_->frames, impl_->clock.now_us()); }
+Frame Machine::CurrentFrame() const {
+  return impl_->MakeFrame(impl_->frames, impl_->clock.now_us());
+}
 std::string Machine::TextScreen() const { return impl_->vga.text.Text(); }
 uint64_t Machine::UnhandledPortAccesses() const { return impl_->unhandled_ports; }
 

@@ -26,11 +26,11 @@ struct MachineConfig {
 // What the screen shows when the beam enters vertical retrace.
 struct Frame {
   enum class Kind : uint8_t { Text, Graphics };
-  uint64_t number = 0;    // frames handed out since power-on, from 1
-  uint64_t time_us = 0;   // virtual time of the retrace start
+  uint64_t number = 0;   // frames handed out since power-on, from 1
+  uint64_t time_us = 0;  // virtual time of the retrace start
   Kind kind = Kind::Text;
-  uint16_t width = 0;     // graphics: visible pixels (360 x 480 in the tweaked mode);
-  uint16_t height = 0;    // text: 80 x 25 cells
+  uint16_t width = 0;               // graphics: visible pixels (360 x 480 in the tweaked mode);
+  uint16_t height = 0;              // text: 80 x 25 cells
   const uint8_t* pixels = nullptr;  // graphics: width x height palette indices, row-major
   const uint16_t* cells = nullptr;  // text: 80 x 25 words, character low byte, attribute high
   const uint8_t* dac = nullptr;     // 256 x 3 six-bit components as the DAC holds them now,
@@ -63,7 +63,7 @@ class Machine {
 
   uint64_t NowUs() const;
   uint64_t FrameCount() const;
-  Frame CurrentFrame() const;     // what the screen shows at this moment
+  Frame CurrentFrame() const;      // what the screen shows at this moment
   std::string TextScreen() const;  // the 80 x 25 text screen, trailing blanks trimmed
   uint64_t UnhandledPortAccesses() const;
 

@@ -1,13 +1,12 @@
 #include "pc/emu/resident_player.h"
 
-#include "pc/emu/conventional_memory.h"
-#include "pc/emu/multiplex.h"
-
-#include <libopenmpt/libopenmpt.hpp>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <libopenmpt/libopenmpt.hpp>
+
+#include "pc/emu/conventional_memory.h"
+#include "pc/emu/multiplex.h"
 
 namespace emu {
 namespace {
@@ -31,10 +30,10 @@ ResidentPlayer::ResidentPlayer(const std::filesystem::path& module_file)
   try {
     module_ = std::make_unique<openmpt::module>(bytes_);
   } catch (const openmpt::exception& error) {
-    throw ModuleError(module_file.string() + ": not a module libopenmpt can play (" +
-                      error.what() + ")");
+    throw ModuleError(module_file.string() + ": not a module libopenmpt can play (" + error.what() +
+                      ")");
   }
-  module_->set_repeat_count(-1);  // a resident player plays its tune for ever
+  module_->set_repeat_count(-1);          // a resident player plays its tune for ever
   module_->ctl_set_integer("dither", 0);  // the default dither is random: same run, same samples
   // The player's timer runs at the module's tick rate: 2.5 s / BPM, 20 ms at 125 BPM.
   double bpm = module_->get_current_tempo();

@@ -17,16 +17,35 @@ bool Vga::Read(uint16_t port, uint64_t now_us, uint8_t& value) {
     return true;
   }
   switch (port) {
-    case VgaMiscOutput::kReadPort: value = misc.Read(); return true;
-    case VgaSequencer::kIndexPort: value = seq.ReadIndex(); return true;
-    case VgaSequencer::kDataPort: value = seq.ReadData(); return true;
-    case VgaGraphics::kIndexPort: value = gfx.ReadIndex(); return true;
-    case VgaGraphics::kDataPort: value = gfx.ReadData(); return true;
-    case VgaDac::kPixelMaskPort: value = dac.pixel_mask(); return true;
-    case VgaDac::kReadIndexPort: value = dac.ReadState(); return true;
-    case VgaDac::kWriteIndexPort: value = dac.ReadWriteIndex(); return true;
-    case VgaDac::kDataPort: value = dac.ReadData(); return true;
-    default: return false;
+    case VgaMiscOutput::kReadPort:
+      value = misc.Read();
+      return true;
+    case VgaSequencer::kIndexPort:
+      value = seq.ReadIndex();
+      return true;
+    case VgaSequencer::kDataPort:
+      value = seq.ReadData();
+      return true;
+    case VgaGraphics::kIndexPort:
+      value = gfx.ReadIndex();
+      return true;
+    case VgaGraphics::kDataPort:
+      value = gfx.ReadData();
+      return true;
+    case VgaDac::kPixelMaskPort:
+      value = dac.pixel_mask();
+      return true;
+    case VgaDac::kReadIndexPort:
+      value = dac.ReadState();
+      return true;
+    case VgaDac::kWriteIndexPort:
+      value = dac.ReadWriteIndex();
+      return true;
+    case VgaDac::kDataPort:
+      value = dac.ReadData();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -47,17 +66,32 @@ bool Vga::Write(uint16_t port, uint8_t value, uint64_t now_us) {
       if (misc.dot_clock_hz() != clock) Retime(now_us);
       return true;
     }
-    case VgaSequencer::kIndexPort: seq.WriteIndex(value); return true;
+    case VgaSequencer::kIndexPort:
+      seq.WriteIndex(value);
+      return true;
     case VgaSequencer::kDataPort:
       if (seq.WriteData(value)) Retime(now_us);
       return true;
-    case VgaGraphics::kIndexPort: gfx.WriteIndex(value); return true;
-    case VgaGraphics::kDataPort: gfx.WriteData(value); return true;
-    case VgaDac::kPixelMaskPort: dac.WritePixelMask(value); return true;
-    case VgaDac::kReadIndexPort: dac.WriteReadIndex(value); return true;
-    case VgaDac::kWriteIndexPort: dac.WriteWriteIndex(value); return true;
-    case VgaDac::kDataPort: dac.WriteData(value); return true;
-    default: return false;
+    case VgaGraphics::kIndexPort:
+      gfx.WriteIndex(value);
+      return true;
+    case VgaGraphics::kDataPort:
+      gfx.WriteData(value);
+      return true;
+    case VgaDac::kPixelMaskPort:
+      dac.WritePixelMask(value);
+      return true;
+    case VgaDac::kReadIndexPort:
+      dac.WriteReadIndex(value);
+      return true;
+    case VgaDac::kWriteIndexPort:
+      dac.WriteWriteIndex(value);
+      return true;
+    case VgaDac::kDataPort:
+      dac.WriteData(value);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -66,9 +100,7 @@ bool Vga::WindowOpen() const {
   return misc.ram_enabled() && (map == 0 || map == 1);
 }
 
-uint8_t Vga::Load(uint16_t offset) {
-  return WindowOpen() ? memory.Load(offset, seq, gfx) : 0xFF;
-}
+uint8_t Vga::Load(uint16_t offset) { return WindowOpen() ? memory.Load(offset, seq, gfx) : 0xFF; }
 
 void Vga::Store(uint16_t offset, uint8_t value) {
   if (WindowOpen()) memory.Store(offset, value, seq, gfx);

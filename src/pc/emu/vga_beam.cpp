@@ -69,7 +69,8 @@ void VgaBeam::Locate(uint64_t now_us) {
   frame_start_dot_ += (dot - frame_start_dot_) / per_frame * per_frame;
   const uint64_t in_frame = dot - frame_start_dot_;
   line_ = static_cast<int>(in_frame / timing_.dots_per_line);
-  const uint64_t line_start = frame_start_dot_ + uint64_t{static_cast<uint32_t>(line_)} * timing_.dots_per_line;
+  const uint64_t line_start =
+      frame_start_dot_ + uint64_t{static_cast<uint32_t>(line_)} * timing_.dots_per_line;
   next_line_us_ = TimeOfDot(line_start + timing_.dots_per_line);
   line_display_end_us_ = TimeOfDot(line_start + timing_.display_dots);
   const uint32_t line = static_cast<uint32_t>(line_);

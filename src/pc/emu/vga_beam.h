@@ -13,7 +13,7 @@ struct BeamTiming {
   uint32_t dot_clock_hz = 0;
   uint32_t dots_per_line = 0;
   uint32_t lines_per_frame = 0;
-  uint32_t display_dots = 0;   // dots of a line inside the display area
+  uint32_t display_dots = 0;  // dots of a line inside the display area
   uint32_t display_lines = 0;
   uint32_t retrace_start = 0;  // first vertical retrace line
   uint32_t retrace_end = 0;    // first line after the retrace

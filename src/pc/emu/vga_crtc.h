@@ -14,20 +14,22 @@ class VgaCrtc {
   static constexpr uint16_t kMonoDataPort = 0x3B5;
 
   // Register indices.
-  static constexpr uint8_t kHorizontalTotal = 0x00;        // character clocks per line - 5
-  static constexpr uint8_t kHorizontalDisplayEnd = 0x01;   // character clocks shown - 1
-  static constexpr uint8_t kOverflow = 0x07;               // bit 8 (and 9) of the vertical fields, see below
-  static constexpr uint8_t kMaximumScanLine = 0x09;        // bits 0-4 scan lines per row - 1, 6 line compare bit 9, 7 double scan
+  static constexpr uint8_t kHorizontalTotal = 0x00;       // character clocks per line - 5
+  static constexpr uint8_t kHorizontalDisplayEnd = 0x01;  // character clocks shown - 1
+  static constexpr uint8_t kOverflow = 0x07;  // bit 8 (and 9) of the vertical fields, see below
+  static constexpr uint8_t kMaximumScanLine =
+      0x09;  // bits 0-4 scan lines per row - 1, 6 line compare bit 9, 7 double scan
   static constexpr uint8_t kStartAddressHigh = 0x0C;
   static constexpr uint8_t kStartAddressLow = 0x0D;
-  static constexpr uint8_t kVerticalRetraceStart = 0x10;   // low 8 bits
-  static constexpr uint8_t kVerticalRetraceEnd = 0x11;     // bits 0-3 end line (low 4 bits), 7 protect 00h-07h
-  static constexpr uint8_t kVerticalDisplayEnd = 0x12;     // low 8 bits of the last line shown
-  static constexpr uint8_t kOffset = 0x13;                 // memory words per row / 2
-  static constexpr uint8_t kUnderlineLocation = 0x14;      // bit 6 doubleword addressing
-  static constexpr uint8_t kModeControl = 0x17;            // bit 5 address wrap, bit 6 byte mode
-  static constexpr uint8_t kLineCompare = 0x18;            // low 8 bits of the split-screen line
-  static constexpr uint8_t kVerticalTotal = 0x06;          // low 8 bits of lines per frame - 2
+  static constexpr uint8_t kVerticalRetraceStart = 0x10;  // low 8 bits
+  static constexpr uint8_t kVerticalRetraceEnd =
+      0x11;  // bits 0-3 end line (low 4 bits), 7 protect 00h-07h
+  static constexpr uint8_t kVerticalDisplayEnd = 0x12;  // low 8 bits of the last line shown
+  static constexpr uint8_t kOffset = 0x13;              // memory words per row / 2
+  static constexpr uint8_t kUnderlineLocation = 0x14;   // bit 6 doubleword addressing
+  static constexpr uint8_t kModeControl = 0x17;         // bit 5 address wrap, bit 6 byte mode
+  static constexpr uint8_t kLineCompare = 0x18;         // low 8 bits of the split-screen line
+  static constexpr uint8_t kVerticalTotal = 0x06;       // low 8 bits of lines per frame - 2
   static constexpr int kRegisters = 0x19;
 
   void WriteIndex(uint8_t index) { index_ = index; }

@@ -52,10 +52,17 @@ uint32_t VgaGraphics::WriteValue(uint8_t value, uint32_t latches) const {
       break;
   }
   switch ((regs_[kDataRotate] >> 3) & 3) {
-    case 1: data &= latches; break;
-    case 2: data |= latches; break;
-    case 3: data ^= latches; break;
-    default: break;
+    case 1:
+      data &= latches;
+      break;
+    case 2:
+      data |= latches;
+      break;
+    case 3:
+      data ^= latches;
+      break;
+    default:
+      break;
   }
   return (data & bit_mask) | (latches & ~bit_mask);
 }
@@ -63,8 +70,8 @@ uint32_t VgaGraphics::WriteValue(uint8_t value, uint32_t latches) const {
 uint8_t VgaGraphics::ReadValue(uint32_t latches, int plane) const {
   if ((regs_[kMode] & 0x08) == 0) return static_cast<uint8_t>(latches >> (8 * plane));
   // Read mode 1: a bit is 1 where every compared plane matches the compare colour.
-  const uint32_t differ = (latches ^ PlaneBytes(regs_[kColorCompare])) &
-                          PlaneBytes(regs_[kColorDontCare]);
+  const uint32_t differ =
+      (latches ^ PlaneBytes(regs_[kColorCompare])) & PlaneBytes(regs_[kColorDontCare]);
   const uint8_t any = static_cast<uint8_t>(differ | differ >> 8 | differ >> 16 | differ >> 24);
   return static_cast<uint8_t>(~any);
 }

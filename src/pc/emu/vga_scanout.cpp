@@ -54,8 +54,8 @@ bool VgaScanout::Build(const VgaCrtc& crtc, const VgaMemory& memory) {
     } else {
       counter = crtc.start_address() + uint32_t(y) * uint32_t(step);
     }
-    BuildRow(&pixels_[size_t(y) * size_t(width_)], static_cast<uint16_t>(counter), shift,
-             wrap13, memory);
+    BuildRow(&pixels_[size_t(y) * size_t(width_)], static_cast<uint16_t>(counter), shift, wrap13,
+             memory);
   }
   return true;
 }
