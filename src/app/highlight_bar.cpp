@@ -17,39 +17,22 @@ namespace {
 
 constexpr uint16_t BAR_STEP = 14;  // one item line
 
-uint16_t PixelAddress(uint16_t x, uint16_t y) {
-  return static_cast<uint16_t>(y * ROW_BYTES + (x >> 2));
-}
-
-// Writes a buffer of the bar's layout to the screen at (bar_x, bar_y), every pixel: the bar has
-// no transparent value.
-void WriteBarPixels(const uint8_t* source) {
-  uint16_t i = 0;
-  for (uint16_t r = 0; r < BAR_HEIGHT; ++r) {
-    const uint16_t y = static_cast<uint16_t>(menu.bar_y + r);
-    for (uint16_t c = 0; c < BAR_WIDTH; ++c) {
-      const uint16_t x = static_cast<uint16_t>(menu.bar_x + c);
-      SetMapMask(PlaneMaskTable[x]);
-      pc::VideoStore(PixelAddress(x, y), source[i]);
-      ++i;
-    }
-  }
+// The rest of a move once the item has changed: three retraces, for two of which no bar shows.
+void MoveBarTo(uint16_t bar_y) {
+  RestoreBarBackground();
+  menu.bar_y = bar_y;
+  WaitRetraceEnd();
+  SaveBarBackground();
+  BuildBarImage();
+  WaitRetraceEnd();
+  DrawBarImage();
+  WaitRetraceEnd();
 }
 
 }  // namespace
 
 void SaveBarBackground() {
-  uint16_t i = 0;
-  for (uint16_t r = 0; r < BAR_HEIGHT; ++r) {
-    const uint16_t y = static_cast<uint16_t>(menu.bar_y + r);
-    for (uint16_t c = 0; c < BAR_WIDTH; ++c) {
-      const uint16_t x = static_cast<uint16_t>(menu.bar_x + c);
-      // Read Map Select picks the one plane a load returns.
-      SelectReadPlane(x);
-      bar.bar_background[i] = pc::VideoLoad(PixelAddress(x, y));
-      ++i;
-    }
-  }
+  ReadPixelBlock(menu.bar_x, menu.bar_y, BAR_WIDTH, BAR_HEIGHT, bar.bar_background);
 }
 
 void BuildBarImage() {
@@ -59,23 +42,21 @@ void BuildBarImage() {
   }
 }
 
-void DrawBarImage() { WriteBarPixels(bar.bar_image); }
+// Every pixel is written: the bar has no transparent value.
+void DrawBarImage() {
+  WritePixelBlock(menu.bar_x, menu.bar_y, BAR_WIDTH, BAR_HEIGHT, bar.bar_image);
+}
 
-void RestoreBarBackground() { WriteBarPixels(bar.bar_background); }
+void RestoreBarBackground() {
+  WritePixelBlock(menu.bar_x, menu.bar_y, BAR_WIDTH, BAR_HEIGHT, bar.bar_background);
+}
 
 void MoveBarDown() {
   if (menu.current_item == menu.item_count) {
     return;
   }
   ++menu.current_item;
-  RestoreBarBackground();
-  menu.bar_y = static_cast<uint16_t>(menu.bar_y + BAR_STEP);
-  WaitRetraceEnd();
-  SaveBarBackground();
-  BuildBarImage();
-  WaitRetraceEnd();
-  DrawBarImage();
-  WaitRetraceEnd();
+  MoveBarTo(static_cast<uint16_t>(menu.bar_y + BAR_STEP));
 }
 
 void MoveBarUp() {
@@ -83,14 +64,7 @@ void MoveBarUp() {
     return;
   }
   --menu.current_item;
-  RestoreBarBackground();
-  menu.bar_y = static_cast<uint16_t>(menu.bar_y - BAR_STEP);
-  WaitRetraceEnd();
-  SaveBarBackground();
-  BuildBarImage();
-  WaitRetraceEnd();
-  DrawBarImage();
-  WaitRetraceEnd();
+  MoveBarTo(static_cast<uint16_t>(menu.bar_y - BAR_STEP));
 }
 
 void PollBarKeys() {

@@ -52,10 +52,6 @@ constexpr uint8_t CursorSprite[CURSOR_WIDTH * CURSOR_HEIGHT] = {
 #undef o
 #undef X
 
-uint16_t PixelAddress(uint16_t x, uint16_t y) {
-  return static_cast<uint16_t>(y * ROW_BYTES + (x >> 2));
-}
-
 void CallDriver(uint16_t function, uint16_t cx, uint16_t dx) {
   pc::Regs regs;
   regs.ax = function;
@@ -65,16 +61,7 @@ void CallDriver(uint16_t function, uint16_t cx, uint16_t dx) {
 }
 
 void SaveUnderCursor() {
-  uint16_t i = 0;
-  for (uint16_t r = 0; r < CURSOR_HEIGHT; ++r) {
-    const uint16_t y = static_cast<uint16_t>(mouse.mouse_y + r);
-    for (uint16_t c = 0; c < CURSOR_WIDTH; ++c) {
-      const uint16_t x = static_cast<uint16_t>(mouse.mouse_x + c);
-      SelectReadPlane(x);
-      mouse.cursor_save[i] = pc::VideoLoad(PixelAddress(x, y));
-      ++i;
-    }
-  }
+  ReadPixelBlock(mouse.mouse_x, mouse.mouse_y, CURSOR_WIDTH, CURSOR_HEIGHT, mouse.cursor_save);
 }
 
 void DrawCursor() {
@@ -94,16 +81,7 @@ void DrawCursor() {
 
 void RestoreUnderCursor() {
   // Every saved byte goes back, the ones the sprite left transparent too.
-  uint16_t i = 0;
-  for (uint16_t r = 0; r < CURSOR_HEIGHT; ++r) {
-    const uint16_t y = static_cast<uint16_t>(mouse.mouse_y + r);
-    for (uint16_t c = 0; c < CURSOR_WIDTH; ++c) {
-      const uint16_t x = static_cast<uint16_t>(mouse.mouse_x + c);
-      SetMapMask(PlaneMaskTable[x]);
-      pc::VideoStore(PixelAddress(x, y), mouse.cursor_save[i]);
-      ++i;
-    }
-  }
+  WritePixelBlock(mouse.mouse_x, mouse.mouse_y, CURSOR_WIDTH, CURSOR_HEIGHT, mouse.cursor_save);
 }
 
 }  // namespace

@@ -56,3 +56,24 @@ void PlanarBlit(const uint8_t* source) {
     blit_rect.x = static_cast<uint16_t>(blit_rect.x - blit_rect.width);
   }
 }
+
+void ReadPixelBlock(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t* destination) {
+  for (uint16_t r = 0; r < height; ++r) {
+    for (uint16_t c = 0; c < width; ++c) {
+      const uint16_t column = static_cast<uint16_t>(x + c);
+      SelectReadPlane(column);
+      *destination++ = pc::VideoLoad(PixelAddress(column, static_cast<uint16_t>(y + r)));
+    }
+  }
+}
+
+void WritePixelBlock(uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                     const uint8_t* source) {
+  for (uint16_t r = 0; r < height; ++r) {
+    for (uint16_t c = 0; c < width; ++c) {
+      const uint16_t column = static_cast<uint16_t>(x + c);
+      SetMapMask(PlaneMaskTable[column]);
+      pc::VideoStore(PixelAddress(column, static_cast<uint16_t>(y + r)), *source++);
+    }
+  }
+}

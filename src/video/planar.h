@@ -22,3 +22,14 @@ extern const uint8_t PlaneMaskTable[4 * SCREEN_WIDTH];
 void SetMapMask(uint8_t mask);
 void SelectReadPlane(uint16_t x);
 void PlanarBlit(const uint8_t* source);
+
+// Pixel (x, y) is this byte of plane x mod 4.
+inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
+  return static_cast<uint16_t>(y * ROW_BYTES + (x >> 2));
+}
+
+// A width x height block at (x, y), row by row, each row left to right, with a plane selected
+// for every pixel: how the bar and the cursor save what lies under them and put it back.
+void ReadPixelBlock(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t* destination);
+void WritePixelBlock(uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                     const uint8_t* source);
