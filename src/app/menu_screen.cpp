@@ -21,9 +21,9 @@ namespace {
 
 constexpr uint16_t FIRST_BAR_X = 15;
 constexpr uint16_t FIRST_BAR_Y = 231;
-constexpr uint16_t TRACK_STEP = 14;      // rows per item
-constexpr uint16_t TRACK_TOP = 233;      // rows up to here never move the bar
-constexpr uint16_t TRACK_BOTTOM = 359;   // nor rows below here
+constexpr uint16_t TRACK_STEP = 14;     // rows per item
+constexpr uint16_t TRACK_TOP = 233;     // rows up to here never move the bar
+constexpr uint16_t TRACK_BOTTOM = 359;  // nor rows below here
 constexpr uint16_t LEFT_BUTTON = 0x0001;
 constexpr uint16_t RIGHT_BUTTON = 0x0002;
 // What a pass returns when the page has turned; no screen has this id.

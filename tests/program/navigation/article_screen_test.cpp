@@ -105,8 +105,7 @@ TEST_F(ArticleScreenTest, GivenRightHeldThenPagesTurnOneARedrawToTheLastAndLeftH
   });
   StopAtPass(NAV_A1, 13);
   EXPECT_EQ(Run(ArticleScreen, NAV_A1).end, End::Stopped);
-  EXPECT_EQ(PageSteps(NAV_A1),
-            (std::vector<uint16_t>{0, 4, 8, 12, 12, 12, 12, 8, 4, 0, 0, 0, 0}));
+  EXPECT_EQ(PageSteps(NAV_A1), (std::vector<uint16_t>{0, 4, 8, 12, 12, 12, 12, 8, 4, 0, 0, 0, 0}));
   const std::vector<uint64_t> lengths = PassLengths(NAV_A1);
   // A turn is a whole redraw (fade-out, pictures, text, fade-in, lamps); an end is two frames.
   for (size_t i : {0u, 1u, 2u, 6u, 7u, 8u}) EXPECT_GT(lengths[i], 64u) << i;
@@ -153,7 +152,7 @@ struct ZoneCase {
   uint16_t page_step;  // on entry
   int column;          // where the driver's pointer is put
   int row;
-  uint16_t mouse_x;    // what the poll reads there
+  uint16_t mouse_x;  // what the poll reads there
   uint16_t mouse_y;
   uint16_t page_step_after;
   bool parked;
@@ -209,7 +208,8 @@ TEST_F(ArticleScreenTest, GivenThePointerInTheRightZoneWithTheRightButtonDownThe
   EXPECT_EQ(page.page_step, 4);
 }
 
-TEST_F(ArticleScreenTest, GivenThePointerOutsideTheZonesWhenTheRightButtonThenTheParentIsEnteredWithoutAKeyRead) {
+TEST_F(ArticleScreenTest,
+       GivenThePointerOutsideTheZonesWhenTheRightButtonThenTheParentIsEnteredWithoutAKeyRead) {
   AtPass(NAV_A4, 2, [this] {
     machine_->KeyDown(SCAN_SPACE, false);
     machine_->MouseButton(1, true);

@@ -1,11 +1,12 @@
 // The highlight bar on a fresh PC: its image, its moves with their three retraces, and the two
 // reads of PollBarKeys.
+#include "app/highlight_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "app/highlight_bar.h"
 #include "app/menu_screen.h"
 #include "input/keyboard.h"
 #include "navigation_fixture.h"
@@ -109,7 +110,10 @@ TEST_P(BarMoveTest, GivenAPositionWhenMovedThenTheItemTheBarAndTheRetracesAreAsE
   const Screen before = Snapshot();
   const uint64_t frames = machine_->FrameCount();
   const uint64_t now_us = machine_->NowUs();
-  if (c.down) MoveBarDown(); else MoveBarUp();
+  if (c.down)
+    MoveBarDown();
+  else
+    MoveBarUp();
   EXPECT_EQ(menu.current_item, c.item_after);
   EXPECT_EQ(menu.bar_y, 231 + 14 * (c.item_after - 1));  // the invariant holds
   EXPECT_EQ(machine_->FrameCount() - frames, c.frames);
@@ -119,16 +123,15 @@ TEST_P(BarMoveTest, GivenAPositionWhenMovedThenTheItemTheBarAndTheRetracesAreAsE
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, BarMoveTest,
-    ::testing::Values(MoveCase{"DownFromItem1", true, 10, 1, 2, 3},
-                      MoveCase{"DownToTheLastItem", true, 10, 9, 10, 3},
-                      MoveCase{"DownOnTheLastItem", true, 10, 10, 10, 0},
-                      MoveCase{"DownOnAOneItemMenu", true, 1, 1, 1, 0},
-                      MoveCase{"UpFromItem2", false, 10, 2, 1, 3},
-                      MoveCase{"UpFromTheLastItem", false, 7, 7, 6, 3},
-                      MoveCase{"UpOnItem1", false, 10, 1, 1, 0}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, BarMoveTest,
+                         ::testing::Values(MoveCase{"DownFromItem1", true, 10, 1, 2, 3},
+                                           MoveCase{"DownToTheLastItem", true, 10, 9, 10, 3},
+                                           MoveCase{"DownOnTheLastItem", true, 10, 10, 10, 0},
+                                           MoveCase{"DownOnAOneItemMenu", true, 1, 1, 1, 0},
+                                           MoveCase{"UpFromItem2", false, 10, 2, 1, 3},
+                                           MoveCase{"UpFromTheLastItem", false, 7, 7, 6, 3},
+                                           MoveCase{"UpOnItem1", false, 10, 1, 1, 0}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(HighlightBarTest, GivenTenItemsWhenMovedDownNineTimesThenTheBarStandsAtRow357) {
   FillPattern();
@@ -150,8 +153,7 @@ TEST_F(HighlightBarTest, GivenAMoveThenTheBarIsOffTheScreenBetweenItsFirstAndThi
   machine_->SetFrameHandler([&](const emu::Frame& frame) {
     bool any = false;
     for (int y = 231; y < 259 && !any; ++y)
-      for (int x = 15; x < 295 && !any; ++x)
-        any = frame.pixels[y * 360 + x] != Pattern(x, y);
+      for (int x = 15; x < 295 && !any; ++x) any = frame.pixels[y * 360 + x] != Pattern(x, y);
     bar_shown.push_back(any);
   });
   MoveBarDown();
@@ -180,15 +182,14 @@ TEST_P(PollBarKeysTest, GivenTheByteOnPort60hWhenPolledThenTheBarMovesOnlyForIts
   EXPECT_EQ(machine_->FrameCount() - frames, c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PollBarKeysTest,
-    ::testing::Values(PollCase{"Down", SCAN_DOWN, false, 5, 3},
-                      PollCase{"Up", SCAN_UP, false, 3, 3},
-                      PollCase{"GrayDown", SCAN_DOWN, true, 5, 3},
-                      PollCase{"GrayUp", SCAN_UP, true, 3, 3},
-                      PollCase{"Right", SCAN_RIGHT, false, 4, 0},
-                      PollCase{"Enter", SCAN_ENTER, false, 4, 0}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, PollBarKeysTest,
+                         ::testing::Values(PollCase{"Down", SCAN_DOWN, false, 5, 3},
+                                           PollCase{"Up", SCAN_UP, false, 3, 3},
+                                           PollCase{"GrayDown", SCAN_DOWN, true, 5, 3},
+                                           PollCase{"GrayUp", SCAN_UP, true, 3, 3},
+                                           PollCase{"Right", SCAN_RIGHT, false, 4, 0},
+                                           PollCase{"Enter", SCAN_ENTER, false, 4, 0}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(HighlightBarTest, GivenDownReleasedWhenPolledThenItsBreakCodeMovesNothing) {
   PlaceBar();

@@ -1,5 +1,7 @@
 // The menu screen on a fresh PC: its draws, the tracker, the keys as the last byte on port
 // 60h, the buttons, and the ways to the next screen.
+#include "app/menu_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +9,8 @@
 #include <vector>
 
 #include "app/highlight_bar.h"
-#include "app/menu_screen.h"
 #include "app/screens.h"
+#include "app/startup.h"
 #include "content/content.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -45,7 +47,8 @@ class MenuScreenTest : public NavigationTest {
   }
 };
 
-TEST_F(MenuScreenTest, GivenTheFirstMainMenuDrawThenItFadesInWithNoFadeOutAndLaterDrawsFadeOutFirst) {
+TEST_F(MenuScreenTest,
+       GivenTheFirstMainMenuDrawThenItFadesInWithNoFadeOutAndLaterDrawsFadeOutFirst) {
   // Whether any colour got darker from one frame to the next before the loop's first pass.
   bool darkened = false;
   std::vector<uint8_t> last_dac = Dac();
@@ -141,25 +144,25 @@ TEST_P(TrackerTest, GivenTheTrackerAndThePointerRowWhenSteppedThenTrackerAndBarF
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TrackerTest,
-    ::testing::Values(
-        TrackerCase{"AtLoadRow234Stays", 248, 1, 10, 234, 248, 1},
-        TrackerCase{"AtLoadRow248Stays", 248, 1, 10, 248, 248, 1},
-        TrackerCase{"AtLoadRow249MovesDown", 248, 1, 10, 249, 262, 2},
-        TrackerCase{"AtLoadRow359MovesDown", 248, 1, 10, 359, 262, 2},
-        TrackerCase{"Row233NeverMoves", 248, 1, 10, 233, 248, 1},
-        TrackerCase{"Row360NeverMoves", 248, 1, 10, 360, 248, 1},
-        TrackerCase{"Row0NeverMoves", 262, 2, 10, 0, 262, 2},
-        TrackerCase{"Row140OfTheParkedPointerNeverMoves", 262, 2, 10, 140, 262, 2},
-        TrackerCase{"EqualRowStays", 262, 2, 10, 262, 262, 2},
-        TrackerCase{"FourteenAboveStays", 262, 2, 10, 248, 262, 2},
-        TrackerCase{"FifteenAboveMovesUp", 262, 2, 10, 247, 248, 1},
-        TrackerCase{"OnTheLastItemTheTrackerStillMovesDown", 248, 7, 7, 300, 262, 7},
-        TrackerCase{"OnItem1TheTrackerStillMovesUp", 276, 1, 10, 240, 262, 1},
-        TrackerCase{"TopOfItsRangeMovesTo360", 346, 9, 10, 359, 360, 10},
-        TrackerCase{"At360Row359Stays", 360, 10, 10, 359, 360, 10}),
+    ::testing::Values(TrackerCase{"AtLoadRow234Stays", 248, 1, 10, 234, 248, 1},
+                      TrackerCase{"AtLoadRow248Stays", 248, 1, 10, 248, 248, 1},
+                      TrackerCase{"AtLoadRow249MovesDown", 248, 1, 10, 249, 262, 2},
+                      TrackerCase{"AtLoadRow359MovesDown", 248, 1, 10, 359, 262, 2},
+                      TrackerCase{"Row233NeverMoves", 248, 1, 10, 233, 248, 1},
+                      TrackerCase{"Row360NeverMoves", 248, 1, 10, 360, 248, 1},
+                      TrackerCase{"Row0NeverMoves", 262, 2, 10, 0, 262, 2},
+                      TrackerCase{"Row140OfTheParkedPointerNeverMoves", 262, 2, 10, 140, 262, 2},
+                      TrackerCase{"EqualRowStays", 262, 2, 10, 262, 262, 2},
+                      TrackerCase{"FourteenAboveStays", 262, 2, 10, 248, 262, 2},
+                      TrackerCase{"FifteenAboveMovesUp", 262, 2, 10, 247, 248, 1},
+                      TrackerCase{"OnTheLastItemTheTrackerStillMovesDown", 248, 7, 7, 300, 262, 7},
+                      TrackerCase{"OnItem1TheTrackerStillMovesUp", 276, 1, 10, 240, 262, 1},
+                      TrackerCase{"TopOfItsRangeMovesTo360", 346, 9, 10, 359, 360, 10},
+                      TrackerCase{"At360Row359Stays", 360, 10, 10, 359, 360, 10}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(MenuScreenTest, GivenThePointerHeldAtOneRowThenTheBarMovesOneItemAPassUntilTheTrackerCatchesUp) {
+TEST_F(MenuScreenTest,
+       GivenThePointerHeldAtOneRowThenTheBarMovesOneItemAPassUntilTheTrackerCatchesUp) {
   menu.tracker_y = 248;
   AtPass(NAV_M1, 1, [this] { machine_->MouseMotion(0, 160); });  // row 70 + 80: mouse_y 300
   StopAtPass(NAV_M1, 9);
@@ -183,14 +186,14 @@ TEST_F(MenuScreenTest, GivenAMenuEnteredThenThePointerIsParkedAboveTheItemsAndTh
   EXPECT_EQ(menu.current_item, 1);
 }
 
-TEST_F(MenuScreenTest, GivenDownHeldThenTheBarMovesOneItemPerPassUntilTheLastThenPassesAreTwoFrames) {
+TEST_F(MenuScreenTest,
+       GivenDownHeldThenTheBarMovesOneItemPerPassUntilTheLastThenPassesAreTwoFrames) {
   AtPass(NAV_M1, 1, [this] { machine_->KeyDown(SCAN_DOWN, false); });
   StopAtPass(NAV_M1, 14);
   Run(MenuScreen, NAV_M1);
   EXPECT_EQ(Items(NAV_M1), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10, 10, 10}));
   // Two frames of mouse poll a pass, and three retraces for each move.
-  EXPECT_EQ(PassLengths(NAV_M1),
-            (std::vector<uint64_t>{5, 5, 5, 5, 5, 5, 5, 5, 5, 2, 2, 2, 2}));
+  EXPECT_EQ(PassLengths(NAV_M1), (std::vector<uint64_t>{5, 5, 5, 5, 5, 5, 5, 5, 5, 2, 2, 2, 2}));
 }
 
 struct TapCase {
@@ -234,7 +237,8 @@ struct BlankItemCase {
 class MainMenuBlankItemTest : public MenuScreenTest,
                               public ::testing::WithParamInterface<BlankItemCase> {};
 
-TEST_P(MainMenuBlankItemTest, GivenTheBarOnABlankItemOfM0WhenEnterOrTheLeftButtonThenNothingHappens) {
+TEST_P(MainMenuBlankItemTest,
+       GivenTheBarOnABlankItemOfM0WhenEnterOrTheLeftButtonThenNothingHappens) {
   const uint16_t item = GetParam().item;
   HoldDown(NAV_M0, 1, item);
   Tap(NAV_M0, static_cast<uint16_t>(item + 1), SCAN_ENTER, 6);
@@ -349,7 +353,8 @@ TEST_F(MenuScreenTest, GivenBothButtonsDownThenTheItemIsOpenedNotTheParent) {
   EXPECT_EQ(outcome.next, NAV_A1);
 }
 
-TEST_F(MenuScreenTest, GivenEnterHeldThroughAScreenChangeThenItem1OfTheNewMenuIsOpenedAtItsFirstPass) {
+TEST_F(MenuScreenTest,
+       GivenEnterHeldThroughAScreenChangeThenItem1OfTheNewMenuIsOpenedAtItsFirstPass) {
   AtPass(NAV_M0, 2, [this] { machine_->KeyDown(SCAN_ENTER, false); });
   StopAtPass(NAV_A1, 3);
   EXPECT_EQ(RunTree(NAV_M0).end, End::Stopped);
@@ -390,6 +395,38 @@ TEST_F(MenuScreenTest, GivenNoMouseDriverThenButtonsDoNothingAndTheKeysStillWork
   EXPECT_EQ(outcome.next, NAV_A3);  // item 3, from the keys alone
   EXPECT_EQ(Items(NAV_M1).size(), 8u);
   EXPECT_EQ(menu.tracker_y, 248);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuScreenTest,
+       GivenAWalkWhenTheProgramIsLoadedAgainThenBarMouseMenuAndScreenAreAtLoadValues) {
+  HoldDown(NAV_M1, 1, 4);
+  AtPass(NAV_M1, 5, [this] { machine_->MouseMotion(30, 200); });
+  StopAtPass(NAV_M1, 12);
+  Run(MenuScreen, NAV_M1);
+  ASSERT_NE(menu.current_item, 1);
+  ASSERT_NE(menu.tracker_y, 248);
+  LoadProgram();
+  EXPECT_EQ(menu.bar_x, 15);
+  EXPECT_EQ(menu.bar_y, 231);
+  EXPECT_EQ(menu.item_count, 9);
+  EXPECT_EQ(menu.current_item, 1);
+  EXPECT_EQ(menu.tracker_y, 248);
+  EXPECT_EQ(menu.main_menu_draws, 0);
+  EXPECT_EQ(mouse.mouse_present, 0);
+  EXPECT_EQ(mouse.mouse_x, 0);
+  EXPECT_EQ(mouse.mouse_y, 0);
+  EXPECT_EQ(mouse.prev_mouse_x, 0);
+  EXPECT_EQ(mouse.prev_mouse_y, 0);
+  for (uint8_t byte : mouse.cursor_save) ASSERT_EQ(byte, 0);
+  for (uint8_t byte : bar.bar_background) ASSERT_EQ(byte, 0);
+  for (uint8_t byte : bar.bar_image) ASSERT_EQ(byte, 0);
+  EXPECT_EQ(screen.current, 0);
+  EXPECT_EQ(screen.loop_passes, 0);
+  EXPECT_EQ(page.page_step, 0);
 }
 
 }  // namespace

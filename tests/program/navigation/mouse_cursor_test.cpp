@@ -109,18 +109,18 @@ TEST_P(MouseRangeTest, GivenAMotionFromTheParkedPointerThenThePollMapsItIntoTheS
 }
 
 // One mickey is one driver column (two screen pixels) across and half a row down.
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, MouseRangeTest,
-    ::testing::Values(RangeCase{"Parked", 0, 0, 10, 140},
-                      RangeCase{"PushedLeft", -1000, 0, 10, 140},
-                      RangeCase{"PushedRight", 1000, 0, 332, 140},
-                      RangeCase{"PushedDown", 0, 1000, 10, 398},
-                      RangeCase{"PushedUp", 0, -1000, 10, 0},
-                      RangeCase{"BottomRightCorner", 1000, 1000, 332, 398},
-                      RangeCase{"AFewSteps", 5, 6, 20, 146}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, MouseRangeTest,
+                         ::testing::Values(RangeCase{"Parked", 0, 0, 10, 140},
+                                           RangeCase{"PushedLeft", -1000, 0, 10, 140},
+                                           RangeCase{"PushedRight", 1000, 0, 332, 140},
+                                           RangeCase{"PushedDown", 0, 1000, 10, 398},
+                                           RangeCase{"PushedUp", 0, -1000, 10, 0},
+                                           RangeCase{"BottomRightCorner", 1000, 1000, 332, 398},
+                                           RangeCase{"AFewSteps", 5, 6, 20, 146}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(MouseCursorTest, GivenAStillPointerWhenPolledThenTheArrowShowsAtBothRetracesAndLeavesNoTrace) {
+TEST_F(MouseCursorTest,
+       GivenAStillPointerWhenPolledThenTheArrowShowsAtBothRetracesAndLeavesNoTrace) {
   FillPattern();
   MouseSetup();
   Poll();
@@ -144,7 +144,8 @@ TEST_F(MouseCursorTest, GivenAMoveAlongOneAxisThenTheArrowIsDrawnAtOnce) {
   EXPECT_EQ(BlockAt(frames_[1], 10, 160), Block::Arrow);
 }
 
-TEST_F(MouseCursorTest, GivenADiagonalMoveThenTheArrowIsMissingAtTheFirstRetraceAndShownAtTheSecond) {
+TEST_F(MouseCursorTest,
+       GivenADiagonalMoveThenTheArrowIsMissingAtTheFirstRetraceAndShownAtTheSecond) {
   FillPattern();
   MouseSetup();
   Poll();
@@ -178,8 +179,7 @@ TEST_F(MouseCursorTest, GivenTheArrowOverTextAndBarColoursThenThePollPutsEveryPi
   EXPECT_EQ(mouse.mouse_y, 240);
   EXPECT_EQ(Snapshot().pixels, before);
   for (int i = 0; i < 14; ++i)
-    for (int j = 0; j < 8; ++j)
-      EXPECT_EQ(mouse.cursor_save[8 * i + j], colours[(i + j) % 4]);
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(mouse.cursor_save[8 * i + j], colours[(i + j) % 4]);
 }
 
 TEST_F(MouseCursorTest, GivenThePointerMovedWhenParkedThenTheNextPollReads10And140) {

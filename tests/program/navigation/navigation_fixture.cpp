@@ -36,7 +36,8 @@ void NavigationTest::AtPass(uint8_t screen_id, uint16_t pass, std::function<void
 }
 
 void NavigationTest::Later(int frames, std::function<void()> action) {
-  delayed_.push_back(Delayed{machine_->FrameCount() + static_cast<uint64_t>(frames), std::move(action)});
+  delayed_.push_back(
+      Delayed{machine_->FrameCount() + static_cast<uint64_t>(frames), std::move(action)});
 }
 
 void NavigationTest::StopAtPass(uint8_t screen_id, uint16_t pass) {
@@ -53,8 +54,8 @@ void NavigationTest::InstallHandler() {
     if (screen.loop_passes != 0 &&
         (screen.current != last_screen_ || screen.loop_passes != last_passes_)) {
       passes_.push_back(PassRecord{screen.current, screen.loop_passes, frame.number,
-                                   menu.current_item, menu.bar_y, menu.tracker_y,
-                                   page.page_step, mouse.mouse_x, mouse.mouse_y});
+                                   menu.current_item, menu.bar_y, menu.tracker_y, page.page_step,
+                                   mouse.mouse_x, mouse.mouse_y});
     }
     last_screen_ = screen.current;
     last_passes_ = screen.loop_passes;
@@ -111,7 +112,6 @@ NavigationTest::Outcome NavigationTest::RunTree(uint8_t first) {
 void NavigationTest::PointerTo(int column, int row) {
   machine_->MouseMotion(column - machine_->MouseX(), 2 * (row - machine_->MouseY()));
 }
-
 
 std::vector<uint16_t> NavigationTest::Items(uint8_t screen_id) const {
   std::vector<uint16_t> items;

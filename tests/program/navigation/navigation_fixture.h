@@ -84,4 +84,3 @@ class NavigationTest : public ProgramTest {
   int last_screen_ = -1;
   uint16_t last_passes_ = 0;
 };
-
