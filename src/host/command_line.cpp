@@ -70,7 +70,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.footer(
       "Exit status: the program's own exit code when it ended; 0 when the script or\n"
       "--max-frames ended first; 2 for a usage or script error; 3 when an expect or wait\n"
-      "of the script failed.");
+      "of the script failed; 4 when tarvok itself could not run (no display for the window).");
 
   try {
     app.parse(argc, argv);
