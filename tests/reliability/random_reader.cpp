@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "input/mouse.h"
 #include "pc/emu/machine.h"
+#include "pc/emu/resident_player.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVOK_ASAN 1
@@ -395,16 +396,23 @@ ReaderReport RunRandomReader(const ReaderConfig& config) {
   bool heap_sampled = false;
   uint64_t heap_first = 0;
 
+  std::unique_ptr<emu::ResidentPlayer> player;  // outlives the machine that plays it
   std::unique_ptr<emu::Machine> machine;
   bool machine_has_mouse = true;
+  std::vector<int16_t> sound(2 * emu::SoundSource::kRateHz / 50);
   while (report.frames < config.frames && report.ok()) {
     const bool want_mouse = !(config.sometimes_no_mouse && report.starts % 5 == 4);
     if (machine == nullptr || want_mouse != machine_has_mouse) {
       emu::MachineConfig machine_config;
       machine_config.dos_directory = config.directory;
       machine_config.mouse_driver = want_mouse;
+      machine.reset();
       machine = std::make_unique<emu::Machine>(machine_config);
       machine->SetConsoleOutput(nullptr);
+      if (!config.music.empty()) {
+        player = std::make_unique<emu::ResidentPlayer>(config.music);
+        player->Install(*machine);
+      }
       machine_has_mouse = want_mouse;
     }
     emu::Machine& pc = *machine;
@@ -432,6 +440,9 @@ ReaderReport RunRandomReader(const ReaderConfig& config) {
             throw emu::RunStopped{};
           }
         }
+      }
+      // The sound is taken as a host takes it, so the player renders all the way.
+      while (pc.TakeAudio(sound.data(), sound.size() / 2) != 0) {
       }
       input.Step(pc, report.frames);
     });

@@ -15,6 +15,7 @@ struct ReaderConfig {
   uint64_t seed = 1;
   uint64_t frames = 100000;         // frames to run in all, over as many starts as it takes
   std::filesystem::path directory;  // holds "tarvok#2.007"
+  std::filesystem::path music;      // the resident player's module; no player when empty
   // Every fifth start runs with no mouse driver loaded, unless this is false.
   bool sometimes_no_mouse = true;
   uint64_t heap_sample_frames = 10000;  // how often the host's heap is measured

@@ -1,11 +1,12 @@
 // tarvok_random_reader: the random reader for long runs.
-//   tarvok_random_reader [--seed S] [--frames N] [--dir DIR]
+//   tarvok_random_reader [--seed S] [--frames N] [--dir DIR] [--music FILE]
 // Prints the figures; exit status 0 when every check held, 1 with the first broken one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "pc/emu/resident_player.h"
 #include "random_reader.h"
 
 int main(int argc, char** argv) {
@@ -18,12 +19,21 @@ int main(int argc, char** argv) {
       config.frames = std::strtoull(argv[i + 1], nullptr, 10);
     } else if (std::strcmp(argv[i], "--dir") == 0) {
       config.directory = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--music") == 0) {
+      config.music = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: %s [--seed S] [--frames N] [--dir DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seed S] [--frames N] [--dir DIR] [--music FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
-  const reliability::ReaderReport report = reliability::RunRandomReader(config);
+  reliability::ReaderReport report;
+  try {
+    report = reliability::RunRandomReader(config);
+  } catch (const emu::ModuleError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 2;
+  }
   std::printf("seed=%llu %s\n", static_cast<unsigned long long>(config.seed),
               report.Summary().c_str());
   if (!report.ok()) {

@@ -13,6 +13,7 @@ TEST(RandomReaderTest,
   config.seed = 20240801;
   config.frames = 100000;
   config.directory = TARVOK_DATA_DIR;
+  config.music = std::string(TARVOK_DATA_DIR) + "/tarvok2.mod";  // with the tune playing
   const ReaderReport report = RunRandomReader(config);
   std::printf("%s\n", report.Summary().c_str());
   EXPECT_TRUE(report.ok()) << report.failure << " (frame " << report.failure_frame << ")\n  "
