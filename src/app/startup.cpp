@@ -26,14 +26,6 @@ constexpr uint8_t EXIT_CODE = 1;  // every exit, normal or not
 constexpr uint8_t TITLE_PICTURE = 1;
 constexpr uint16_t MOUSE_RESET = 0x0000;
 
-void Blit(const uint8_t* source, uint16_t width, uint16_t height, uint16_t x, uint16_t y) {
-  blit_rect.width = width;
-  blit_rect.height = height;
-  blit_rect.x = x;
-  blit_rect.y = y;
-  PlanarBlit(source);
-}
-
 }  // namespace
 
 void LoadProgram() {
@@ -79,16 +71,16 @@ void ProgramMain() {
 }
 
 void DrawFrame() {
-  Blit(LoadBuffer, 320, 120, 13, 1);  // the title picture
-  Blit(FrameTopBar, 320, 9, 13, 121);
-  Blit(FrameBottomBar, 320, 9, 13, 430);
-  Blit(FrameLeftUpper, 6, 109, 7, 121);
-  Blit(FrameLeftMiddle, 6, 100, 7, 230);
-  Blit(FrameLeftLower, 6, 109, 7, 330);
-  Blit(FrameRightUpper, 6, 109, 333, 121);
-  Blit(FrameRightMiddle, 6, 100, 333, 230);
-  Blit(FrameRightLower, 6, 109, 333, 330);
-  Blit(IndicatorStrip, 320, 32, 13, 440);
+  BlitTo(LoadBuffer, 320, 120, 13, 1);  // the title picture
+  BlitTo(FrameTopBar, 320, 9, 13, 121);
+  BlitTo(FrameBottomBar, 320, 9, 13, 430);
+  BlitTo(FrameLeftUpper, 6, 109, 7, 121);
+  BlitTo(FrameLeftMiddle, 6, 100, 7, 230);
+  BlitTo(FrameLeftLower, 6, 109, 7, 330);
+  BlitTo(FrameRightUpper, 6, 109, 333, 121);
+  BlitTo(FrameRightMiddle, 6, 100, 333, 230);
+  BlitTo(FrameRightLower, 6, 109, 333, 330);
+  BlitTo(IndicatorStrip, 320, 32, 13, 440);
 }
 
 void ExitCheck() {

@@ -11,21 +11,13 @@ namespace {
 constexpr uint8_t UPPER_BACKGROUND = 2;  // 320 x 200
 constexpr uint8_t LOWER_BACKGROUND = 3;  // 320 x 100
 
-void BlitLoadBuffer(uint16_t width, uint16_t height, uint16_t x, uint16_t y) {
-  blit_rect.width = width;
-  blit_rect.height = height;
-  blit_rect.x = x;
-  blit_rect.y = y;
-  PlanarBlit(LoadBuffer);
-}
-
 }  // namespace
 
 void DrawBackgrounds() {
   resource.resource_number = UPPER_BACKGROUND;
   ReadResource(LoadBuffer);
-  BlitLoadBuffer(320, 200, 13, 130);
+  BlitTo(LoadBuffer, 320, 200, 13, 130);
   resource.resource_number = LOWER_BACKGROUND;
   ReadResource(LoadBuffer);
-  BlitLoadBuffer(320, 100, 13, 330);
+  BlitTo(LoadBuffer, 320, 100, 13, 330);
 }

@@ -57,6 +57,14 @@ void PlanarBlit(const uint8_t* source) {
   }
 }
 
+void BlitTo(const uint8_t* source, uint16_t width, uint16_t height, uint16_t x, uint16_t y) {
+  blit_rect.width = width;
+  blit_rect.height = height;
+  blit_rect.x = x;
+  blit_rect.y = y;
+  PlanarBlit(source);
+}
+
 void ReadPixelBlock(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t* destination) {
   for (uint16_t r = 0; r < height; ++r) {
     for (uint16_t c = 0; c < width; ++c) {

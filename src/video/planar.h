@@ -22,6 +22,8 @@ extern const uint8_t PlaneMaskTable[4 * SCREEN_WIDTH];
 void SetMapMask(uint8_t mask);
 void SelectReadPlane(uint16_t x);
 void PlanarBlit(const uint8_t* source);
+// Sets all four words of BlitRect, then PlanarBlit: what every caller does before each blit.
+void BlitTo(const uint8_t* source, uint16_t width, uint16_t height, uint16_t x, uint16_t y);
 
 // Pixel (x, y) is this byte of plane x mod 4.
 inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
