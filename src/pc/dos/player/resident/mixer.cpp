@@ -4,23 +4,10 @@
 
 #include "pc/dos/player/resident/control.h"
 #include "pc/dos/player/resident/hardware.h"
+#include "pc/dos/player/resident/mix_run.h"
 #include "pc/dos/player/resident/sound_blaster.h"
 #include "pc/dos/player/resident/tracker.h"
 #include "pc/dos/player/resident/voice.h"
-
-// The inner loop (entry.S): `count` samples of a voice added into the sum at `sum`. Returns the
-// samples added.
-struct MixRunArgs {
-  uint16_t segment;
-  uint16_t offset;
-  uint16_t fraction;
-  uint16_t step_whole;
-  uint16_t step_fraction;
-  int16_t multiplier;
-  uint16_t sum;  // near address
-  uint16_t count;
-};
-extern "C" uint32_t MixRun(MixRunArgs* args);
 
 namespace tarplay {
 namespace {
@@ -39,7 +26,7 @@ bool StopForRetrace() {
   return true;
 }
 
-// Adds `count` samples of the voice.
+// Adds `count` samples of the voice; fewer when it stopped for a retrace.
 uint16_t MixVoice(Voice& v, int16_t* into, uint16_t count) {
   uint16_t done = 0;
   while (done < count && v.active) {
@@ -64,9 +51,10 @@ uint16_t MixVoice(Voice& v, int16_t* into, uint16_t count) {
                       static_cast<uint16_t>(v.step >> 16),
                       static_cast<uint16_t>(v.step),
                       v.multiplier,
-                      static_cast<uint16_t>(reinterpret_cast<uintptr_t>(into + done)),
-                      run};
-      mixed = static_cast<uint16_t>(MixRun(&args));
+                      into + done,
+                      run,
+                      mixer.courteous};
+      mixed = MixRun(&args);
       v.position += static_cast<uint16_t>(args.offset - (at & 15));
       v.fraction = args.fraction;
     }
@@ -188,7 +176,10 @@ void MixPending() {
       ++mixer.chunk_channel;
       mixer.chunk_done = 0;
     }
-    while (mixer.converted < mixer.chunk_length) Convert();
+    while (mixer.converted < mixer.chunk_length) {
+      if (StopForRetrace()) return;
+      Convert();
+    }
     mixer.written = static_cast<uint16_t>(mixer.written + mixer.chunk_length);
     mixer.samples_to_tick = static_cast<uint16_t>(mixer.samples_to_tick - mixer.chunk_length);
     mixer.chunk_length = 0;
