@@ -110,7 +110,8 @@ CommandEntry:
 /* uint16_t MixRun(MixRunArgs* args): see mix_run.h. The sum and the arguments are near (DS);
  * the sample is at FS:SI. Per sample: load, scale, add, step by 16.16 in SI:CX. The step's
  * whole part is 0 or 1, so each has a loop of its own with it as a constant, and DX keeps the
- * port of input status 1 for the look at the retrace before each group of eight. */
+ * port of input status 1 for the look at the retrace before each group of eight (the last
+ * group may be shorter). */
         .macro  MIX_SAMPLE whole, at
         movsbw  %fs:(%si), %ax
         imulw   %bp, %ax
@@ -136,8 +137,11 @@ CommandEntry:
         addw    $16, %di
         decw    run_groups
         jnz     1b
-2:      cmpw    $0, run_rest            /* fewer than eight: no look */
+2:      cmpw    $0, run_rest            /* fewer than eight, after a look as well */
         je      .Ldone
+        inb     %dx, %al
+        andb    run_mask, %al
+        jnz     .Ldone
 3:      MIX_SAMPLE \whole, 0
         addw    $2, %di
         decw    run_rest

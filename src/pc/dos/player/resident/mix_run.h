@@ -1,5 +1,6 @@
 // The mixer's inner loop (entry.S): `count` samples of one voice added into the sum, in groups
-// of eight with a look at the vertical retrace before each group when `courteous`, so that it
+// of eight (the last may be shorter) with a look at the vertical retrace before each group when
+// `courteous`, so that it
 // stops within a few microseconds of a retrace's start. The position (offset, fraction) is
 // written back as it stands after the last sample added.
 #pragma once

@@ -168,6 +168,7 @@ void MixPending() {
       mixer.converted = 0;
     }
     while (mixer.chunk_channel < module.header.channels) {
+      if (StopForRetrace()) return;
       mixer.chunk_done = static_cast<uint16_t>(
           mixer.chunk_done +
           MixVoice(voices[mixer.chunk_channel], sum + mixer.chunk_done,
