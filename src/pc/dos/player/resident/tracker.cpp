@@ -41,6 +41,10 @@ struct Track {
   uint8_t offset_memory = 0;
   uint8_t loop_row = 0, loop_count = 0;
   uint16_t delayed_period = 0;  // EDx: the note that waits for its tick
+  // Arpeggio's note in the table, found once for the period and finetune it was found for.
+  uint16_t arpeggio_period = 0;
+  int8_t arpeggio_finetune = 0;
+  uint8_t arpeggio_note = 0;
 };
 
 struct Song {
@@ -77,7 +81,9 @@ mod::Cell CellAt(uint8_t channel) {
 }
 
 // A pattern's period, moved to the sample's finetune; one outside the table stays as it is.
-uint16_t Tuned(uint16_t period, int8_t finetune) {
+// The table's note, when it is one, is kept for Arpeggio (each row of the table falls, so it is
+// the note Arpeggio's own search finds).
+uint16_t Tuned(uint16_t period, int8_t finetune, Track& t) {
   if (period < PERIODS[NOTES - 1] - 4 || period > PERIODS[0] + 30) return period;
   // The table falls: find the first period at or below, then take the nearer neighbour.
   uint8_t low = 0, high = NOTES - 1;
@@ -90,14 +96,24 @@ uint16_t Tuned(uint16_t period, int8_t finetune) {
     }
   }
   if (low > 0 && PERIODS[low - 1] - period < period - PERIODS[low]) --low;
-  return period_table[finetune + 8][low];
+  t.arpeggio_period = period_table[finetune + 8][low];
+  t.arpeggio_finetune = finetune;
+  t.arpeggio_note = low;
+  return t.arpeggio_period;
 }
 
-uint16_t Arpeggio(const Track& t, uint8_t semitones) {
+// The search is kept out of the ticks (a 386 takes longer over it than the retrace the
+// foreground may be waiting for lasts): Tuned has found the note, or it is found once.
+uint16_t Arpeggio(Track& t, uint8_t semitones) {
   const uint16_t* row = period_table[t.finetune + 8];
-  uint8_t i = 0;
-  while (i < NOTES - 1 && row[i] > t.period) ++i;
-  const uint8_t note = static_cast<uint8_t>(i + semitones);
+  if (t.arpeggio_period != t.period || t.arpeggio_finetune != t.finetune) {
+    uint8_t i = 0;
+    while (i < NOTES - 1 && row[i] > t.period) ++i;
+    t.arpeggio_period = t.period;
+    t.arpeggio_finetune = t.finetune;
+    t.arpeggio_note = i;
+  }
+  const uint8_t note = static_cast<uint8_t>(t.arpeggio_note + semitones);
   return row[note < NOTES ? note : NOTES - 1];
 }
 
@@ -229,7 +245,7 @@ void NewRow(uint8_t channel, const mod::Cell& cell) {
   if (cell.effect == 0x9 && cell.param != 0) t.offset_memory = cell.param;
   if (cell.period != 0) {
     if (cell.effect == 0xE && x == 0x5) t.finetune = static_cast<int8_t>((y ^ 8) - 8);
-    const uint16_t period = Tuned(cell.period, t.finetune);
+    const uint16_t period = Tuned(cell.period, t.finetune, t);
     if (cell.effect == 0x3 || cell.effect == 0x5) {
       t.porta_target = period;
     } else if (cell.effect == 0xE && x == 0xD && y != 0) {
