@@ -16,7 +16,9 @@ constexpr uint16_t INPUT_STATUS_1 = 0x3DA;
 constexpr uint8_t VERTICAL_RETRACE = 0x08;
 constexpr uint16_t BIOS_DATA = 0x0040, BIOS_VIDEO_MODE = 0x0049;
 constexpr uint8_t MODE_13H = 0x13;
-constexpr uint16_t CONVERT_PIECE = 8;
+// Samples converted between two looks at the retrace: the string instructions copy 16-bit
+// ones at a cycle a word, 8-bit ones take a loop.
+constexpr uint16_t CONVERT_PIECE_16BIT = 32, CONVERT_PIECE_8BIT = 8;
 
 int16_t sum[BLOCK_SAMPLES];  // zero between chunks
 
@@ -99,22 +101,17 @@ bool RunTick() {
 void Convert() {
   const uint16_t at = static_cast<uint16_t>((mixer.written + mixer.converted) % RING_SAMPLES);
   uint16_t n = static_cast<uint16_t>(mixer.chunk_length - mixer.converted);
-  if (n > CONVERT_PIECE) n = CONVERT_PIECE;
+  const uint16_t piece = card.sixteen_bit ? CONVERT_PIECE_16BIT : CONVERT_PIECE_8BIT;
+  if (n > piece) n = piece;
   // The sum is cleared as it is taken, ready for the next chunk.
   int16_t* from = sum + mixer.converted;
   if (card.sixteen_bit) {
-    int16_t* to = reinterpret_cast<int16_t*>(ring) + at;
-    for (uint16_t i = 0; i < n; ++i) {
-      to[i] = from[i];
-      from[i] = 0;
-    }
+    CopyWords(reinterpret_cast<int16_t*>(ring) + at, from, n);
   } else {
     uint8_t* to = ring + at;
-    for (uint16_t i = 0; i < n; ++i) {
-      to[i] = static_cast<uint8_t>((from[i] >> 8) ^ 0x80);
-      from[i] = 0;
-    }
+    for (uint16_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>((from[i] >> 8) ^ 0x80);
   }
+  ClearWords(from, n);
   mixer.converted = static_cast<uint16_t>(mixer.converted + n);
 }
 

@@ -18,4 +18,12 @@ inline uint8_t FarPeek8(uint16_t segment, uint16_t offset) {
   return machine::memory[(segment * 16u + offset) & 0xFFFFFu];
 }
 
+inline void CopyWords(int16_t* to, const int16_t* from, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+inline void ClearWords(int16_t* to, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) to[i] = 0;
+}
+
 }  // namespace tarplay
