@@ -86,14 +86,21 @@ bool RunTick() {
   while (mixer.tick_under_way) {
     if (StopForRetrace()) return false;
     const uint8_t c = mixer.tick_channel;
-    if (!mixer.tick_voice_due) {
-      TickChannel(c);
-      mixer.tick_voice_due = true;
-      continue;
+    switch (mixer.tick_step) {
+      case TickStep::kCell:
+        TickCell(c);
+        mixer.tick_step = TickStep::kChannel;
+        break;
+      case TickStep::kChannel:
+        TickChannel(c);
+        mixer.tick_step = TickStep::kVoice;
+        break;
+      case TickStep::kVoice:
+        mixer.tick_step = TickStep::kCell;
+        ++mixer.tick_channel;
+        if (TickVoice(c)) mixer.tick_under_way = false;
+        break;
     }
-    mixer.tick_voice_due = false;
-    ++mixer.tick_channel;
-    if (TickVoice(c)) mixer.tick_under_way = false;
   }
   return true;
 }
