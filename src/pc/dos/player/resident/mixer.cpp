@@ -46,7 +46,8 @@ uint16_t MixVoice(Voice& v, int16_t* into, uint16_t count) {
       v.position += moved >> 16;
       v.fraction = static_cast<uint16_t>(moved);
     } else {
-      // A look between the run's reckoning and MixRun's own first one, which keeps them short.
+      // A look here as well: the reckoning above and MixRun's own setup are, together, too long
+      // to go without one at a 386SX's speed.
       if (StopForRetrace()) return done;
       const uint32_t at = v.first + v.position;
       MixRunArgs args{static_cast<uint16_t>(v.segment + (at >> 4)),

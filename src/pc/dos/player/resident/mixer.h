@@ -33,7 +33,7 @@ struct MixerState {
   // The work under way when the mixer last stopped for a retrace.
   bool tick_under_way = false;
   uint8_t tick_channel = 0;
-  TickStep tick_step = TickStep::kCell;  // the channel's next
+  TickStep tick_step = TickStep::kCell;  // the channel's next step
   uint16_t chunk_length = 0;
   uint8_t chunk_channel = 0;
   uint16_t chunk_done = 0;
