@@ -127,6 +127,8 @@ REFUSALS = [
     ("A220 I5 D1 H5 T6", "TARPLAY", r"the Sound Blaster 16 at 220h plays nothing: no interrupt on IRQ 5 from DMA 5"),
     ("A220 I7 D1 H5 T6", "TARPLAY NOPE.MOD", r"NOPE\.MOD: cannot be opened"),
     ("A220 I7 D1 H5 T6", "TARPLAY TARVOK2.EXE", r"TARVOK2\.EXE: not a ProTracker module of 31 samples"),
+    ("A220 I7 D1 H5 T6", "TARPLAY FFORDER.MOD",
+     r"FFORDER\.MOD: not an order list TARPLAY plays \(1-128 orders of patterns 0-127\)"),
     ("A220 I7 D1 H5 T6", "TARPLAY /U", r"not loaded; nothing to unload"),
     ("A220 I7 D1 H5 T6", "TARPLAY /X", r"unknown option /X"),
 ]
@@ -399,8 +401,13 @@ def case_refusals(args, work):
               # Loaded again, and a program after it takes int 2Fh.
               "TARPLAY > NUL", "HOOK2F.EXE", "TARPLAY /U > HOOKED.TXT", "TARPLAY > AFTER.TXT"]
     conf = CONF.format(sbtype="sb16", cycles=CYCLES, commands="\n".join(lines))
+    # The tune with FFh as its last stored order: 256 patterns, past ProTracker's 128.
+    ff_order = os.path.join(work, "FFORDER.MOD")
+    tune = bytearray(open(args.module, "rb").read())
+    tune[952 + 127] = 0xFF
+    open(ff_order, "wb").write(tune)
     box = harness.DosBox(args, work, with_resources=False, conf=conf,
-                         files=(args.player, args.module, args.hook_2f))
+                         files=(args.player, args.module, args.hook_2f, ff_order))
     try:
         wait_for_exit(box, 60)
     finally:
