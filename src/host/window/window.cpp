@@ -44,6 +44,12 @@ constexpr int kPausedWaitMs = 100;
 // Unchanged frames run back to back at most this many at a time (50 ms: input is still read
 // well within the program's look at the keyboard, and sound stays queued ahead).
 constexpr int kFramesPerWake = 3;
+// A screen left unchanged, with no input, for a second of frames is idle: its frames run a
+// batch at a time. Each batch waits until the wall clock is kIdleLag past its first frame, or
+// until input comes, whichever is sooner; then the frames due run back to back, so virtual
+// time catches up at once and the program sees the input without delay.
+constexpr int kIdleAfterFrames = 60;
+constexpr auto kIdleLag = std::chrono::milliseconds(150);
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -125,9 +131,12 @@ class Window {
   // Called at every vertical retrace of the emulated PC.
   void OnFrame(emu::Machine& machine, const emu::Frame& frame) {
     const bool changed = Take(frame, machine.ScreenChanges());
-    // A frame that changes nothing on the window need not wait for its time: a few of them
-    // run back to back, so an idle screen wakes the host a fraction as often.
-    if (changed || must_present_ || ++unpaced_frames_ >= kFramesPerWake) {
+    quiet_frames_ = changed || must_present_ ? 0 : quiet_frames_ + 1;
+    if (quiet_frames_ >= kIdleAfterFrames) {
+      PaceIdle(frame);
+    } else if (changed || must_present_ || ++unpaced_frames_ >= kFramesPerWake) {
+      // A frame that changes nothing on the window need not wait for its time: a few of them
+      // run back to back, so the host wakes a fraction as often.
       unpaced_frames_ = 0;
       Pace(frame);
     }
@@ -204,6 +213,16 @@ class Window {
     const Pacing::Step step = pacing_.Next(frame.time_us, now);
     if (step.jumped != Clock::duration::zero()) TellJump(frame, step.jumped);
     if (now < step.deadline) std::this_thread::sleep_until(step.deadline);
+  }
+
+  void PaceIdle(const emu::Frame& frame) {
+    const Clock::time_point now = Clock::now();
+    const Pacing::Step step = pacing_.Next(frame.time_us, now);
+    if (step.jumped != Clock::duration::zero()) TellJump(frame, step.jumped);
+    if (now >= step.deadline) return;  // catching up
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(step.deadline + kIdleLag - now);
+    // Wakes at once when an event comes; the event stays queued for Input.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
   }
 
   void TellJump(const emu::Frame& frame, Clock::duration jumped) {
@@ -324,6 +343,7 @@ class Window {
     FollowProgramPointer(machine);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+      quiet_frames_ = 0;
       switch (event.type) {
         case SDL_QUIT:
           throw emu::RunStopped{};
@@ -604,6 +624,7 @@ class Window {
 
   Pacing pacing_;
   int unpaced_frames_ = 0;
+  int quiet_frames_ = 0;  // frames in a row that changed nothing and had no input
 
   std::set<SDL_Scancode> held_keys_;
   bool buttons_down_[2] = {false, false};
