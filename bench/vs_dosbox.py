@@ -171,6 +171,7 @@ def main():
     parser.add_argument("--tarvok", default=os.path.join(ROOT, "build/release/bin/tarvok"))
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
+    args.tarvok = os.path.abspath(args.tarvok)  # the programs run in a folder of their own
     bin_dir = os.path.dirname(os.path.abspath(args.tarvok))
     for tool in ("Xvfb", "xdotool", "xwd", "dosbox"):
         if shutil.which(tool) is None:

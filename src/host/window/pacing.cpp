@@ -3,7 +3,7 @@
 namespace host {
 
 Pacing::Step Pacing::Next(uint64_t time_us, Clock::time_point now) {
-  if (!started_ || time_us < virtual_base_us_) {
+  if (!started_) {
     started_ = true;
     wall_base_ = now;
     virtual_base_us_ = time_us;

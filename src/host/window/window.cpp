@@ -45,7 +45,7 @@ constexpr int kPausedWaitMs = 100;
 // well within the program's look at the keyboard, and sound stays queued ahead).
 constexpr int kFramesPerWake = 3;
 // A screen left unchanged, with no input, for a second of frames is idle: its frames run a
-// batch at a time. Each batch waits until the wall clock is kIdleLag past its first frame, or
+// batch at a time. A frame found ahead of the wall clock waits until kIdleLag past its time, or
 // until input comes, whichever is sooner; then the frames due run back to back, so virtual
 // time catches up at once and the program sees the input without delay.
 constexpr int kIdleAfterFrames = 60;
