@@ -34,11 +34,14 @@ SurfaceView::Span SurfaceView::ChangedSpan(const IndexedImage& image, int y,
   if (!colours_changed && std::memcmp(row, old, width) == 0) return span;
   // By the colour shown, not the index: what the program draws under a black palette (between
   // a fade out and a fade in) changes nothing on the window yet.
-  for (size_t x = 0; x < width; ++x) {
-    if (palette[row[x]] == drawn_palette_[old[x]]) continue;
-    if (span.first < 0) span.first = static_cast<int>(x);
-    span.last = static_cast<int>(x);
-  }
+  const auto differs = [&](size_t x) { return palette[row[x]] != drawn_palette_[old[x]]; };
+  size_t first = 0;
+  while (first < width && !differs(first)) ++first;
+  if (first == width) return span;
+  size_t last = width - 1;
+  while (!differs(last)) --last;
+  span.first = static_cast<int>(first);
+  span.last = static_cast<int>(last);
   return span;
 }
 
