@@ -57,7 +57,7 @@ class VgaBeam {
   // dot-clock units, so adding a run's length needs no division.
   struct Scaled {
     uint64_t us = 0;
-    uint64_t rest = 0;  // below dot_clock_hz
+    uint32_t rest = 0;  // below dot_clock_hz, itself below 2^31
   };
   // The frame as runs of dots over which the status holds: where each ends, counted from
   // the frame's first dot, and its length.
@@ -71,12 +71,11 @@ class VgaBeam {
   uint64_t TimeOfDot(uint64_t dot) const;  // the first microsecond at or after the dot
   uint64_t TimeOf(Scaled scaled) const { return run_origin_us_ + scaled.us + (scaled.rest != 0); }
   Scaled Plus(Scaled a, Scaled b) const {
-    Scaled sum{a.us + b.us, a.rest + b.rest};
-    if (sum.rest >= timing_.dot_clock_hz) {
-      sum.rest -= timing_.dot_clock_hz;
-      ++sum.us;
-    }
-    return sum;
+    // No overflow: both rests are below 2^31. No branch either: whether a run's end
+    // carries into the next microsecond changes from run to run.
+    const uint32_t rest = a.rest + b.rest;
+    const uint32_t carry = rest >= timing_.dot_clock_hz;
+    return {a.us + b.us + carry, rest - carry * timing_.dot_clock_hz};
   }
   Scaled ScaledDots(uint64_t dots) const;
   uint8_t LineStatus(uint32_t line) const;
