@@ -22,7 +22,7 @@ uint64_t VgaBeam::TimeOfDot(uint64_t dot) const {
 
 VgaBeam::Scaled VgaBeam::ScaledDots(uint64_t dots) const {
   const uint64_t scaled = dots * kMicrosPerSecond;
-  return {scaled / timing_.dot_clock_hz, scaled % timing_.dot_clock_hz};
+  return {scaled / timing_.dot_clock_hz, static_cast<uint32_t>(scaled % timing_.dot_clock_hz)};
 }
 
 // Keeps (now - origin) under a second or so: one second is a whole number of dots.
