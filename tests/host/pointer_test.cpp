@@ -59,7 +59,9 @@ class PointerTest : public testing::Test {
     EXPECT_EQ(pointer.row, row);
     EXPECT_EQ(pointer.column & 1, 0) << pointer.column;
     EXPECT_LE(std::abs(pointer.column - column), 1) << pointer.column << " for " << column;
-    if ((column & 1) == 0) EXPECT_EQ(pointer.column, column);
+    if ((column & 1) == 0) {
+      EXPECT_EQ(pointer.column, column);
+    }
   }
 
   emu::Machine machine_;
