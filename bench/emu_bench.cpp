@@ -146,24 +146,31 @@ void BM_MemcpyThatFitsTheCache(benchmark::State& state) {
 BENCHMARK(BM_MemcpyThatFitsTheCache)->Unit(benchmark::kMicrosecond);
 
 // One virtual second of a program that does nothing but wait for retraces, as its retrace
-// waits are written, with a host that takes every frame.
-bool InRetrace() { return (pc::In8(kStatus1) & 0x08) != 0; }
+// waits are written, with a host that takes every frame. Counts the reads: the status
+// changes twice on every shown line (its display bit), and each change costs the two reads
+// of the value that an exact skip needs.
+bool InRetrace(uint64_t& reads) {
+  ++reads;
+  return (pc::In8(kStatus1) & 0x08) != 0;
+}
 
 void BM_VirtualSecondOfPolling3DAh(benchmark::State& state) {
   TweakedMachine pc_machine;
   emu::Machine& machine = pc_machine.machine();
   uint64_t frames = 0;
+  uint64_t reads = 0;
   machine.SetFrameHandler([&](const emu::Frame& frame) { frames += frame.height; });
   for (auto _ : state) {
     const uint64_t end_us = machine.NowUs() + 1000000;
     while (machine.NowUs() < end_us) {
-      while (!InRetrace()) {
+      while (!InRetrace(reads)) {
       }
-      while (InRetrace()) {
+      while (InRetrace(reads)) {
       }
     }
   }
   benchmark::DoNotOptimize(frames);
+  state.counters["reads"] = benchmark::Counter(double(reads), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VirtualSecondOfPolling3DAh)->Unit(benchmark::kMillisecond);
 
@@ -178,12 +185,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
         real_us_[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e6 / unit;
         cpu_us_[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e6 / unit;
+        const auto reads = run.counters.find("reads");
+        if (reads != run.counters.end()) reads_[run.run_name.function_name] = reads->second;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   double Time(const std::string& name) const { return Find(real_us_, name); }
   double CpuTime(const std::string& name) const { return Find(cpu_us_, name); }
+  double Reads(const std::string& name) const { return Find(reads_, name); }
 
  private:
   static double Find(const std::map<std::string, double>& times, const std::string& name) {
@@ -192,6 +202,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> real_us_;
   std::map<std::string, double> cpu_us_;
+  std::map<std::string, double> reads_;
 };
 
 }  // namespace
@@ -226,10 +237,15 @@ int main(int argc, char** argv) {
   }
   const double poll = reporter.Time("BM_VirtualSecondOfPolling3DAh");
   if (poll > 0) {
+    const double cpu = reporter.CpuTime("BM_VirtualSecondOfPolling3DAh");
+    const double reads = reporter.Reads("BM_VirtualSecondOfPolling3DAh");
     std::printf(
         "one virtual second of polling 3DAh: %.2f ms of real time, %.2f ms CPU "
         "(aim 0.5), %.0f times real time\n",
-        poll / 1000, reporter.CpuTime("BM_VirtualSecondOfPolling3DAh") / 1000, 1e6 / poll);
+        poll / 1000, cpu / 1000, 1e6 / poll);
+    if (reads > 0) {
+      std::printf("  %.0f reads of the status, %.1f ns of CPU a read\n", reads, cpu * 1000 / reads);
+    }
   }
   benchmark::Shutdown();
   return 0;
