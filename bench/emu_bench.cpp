@@ -174,6 +174,33 @@ void BM_VirtualSecondOfPolling3DAh(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualSecondOfPolling3DAh)->Unit(benchmark::kMillisecond);
 
+// The yardstick for a read: a call the compiler cannot inline that does the least a skipped
+// poll does (moves a clock, compares it with where the value may change, returns the value),
+// with the polling's pattern of a change every other call.
+struct LeastPoll {
+  uint64_t now_us = 0;
+  uint64_t until_us = 0;
+  uint8_t value = 0;
+};
+
+[[gnu::noinline]] uint8_t LeastRead(LeastPoll& poll) {
+  if (++poll.now_us >= poll.until_us) {
+    poll.until_us = poll.now_us + 2;
+    poll.value ^= 0x01;
+  }
+  return poll.value;
+}
+
+constexpr int kLeastReads = 100000;
+
+void BM_LeastReads(benchmark::State& state) {
+  LeastPoll poll;
+  for (auto _ : state) {
+    for (int i = 0; i < kLeastReads; ++i) benchmark::DoNotOptimize(LeastRead(poll));
+  }
+}
+BENCHMARK(BM_LeastReads)->Unit(benchmark::kMicrosecond);
+
 // Keeps each run's real and CPU time so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -244,7 +271,13 @@ int main(int argc, char** argv) {
         "(aim 0.5), %.0f times real time\n",
         poll / 1000, cpu / 1000, 1e6 / poll);
     if (reads > 0) {
-      std::printf("  %.0f reads of the status, %.1f ns of CPU a read\n", reads, cpu * 1000 / reads);
+      const double read_ns = cpu * 1000 / reads;
+      std::printf("  %.0f reads of the status, %.1f ns of CPU a read\n", reads, read_ns);
+      const double least_ns = reporter.CpuTime("BM_LeastReads") * 1000 / kLeastReads;
+      if (least_ns > 0) {
+        std::printf("  a call doing the least a read does: %.1f ns, ratio %.2f\n", least_ns,
+                    read_ns / least_ns);
+      }
     }
   }
   benchmark::Shutdown();
