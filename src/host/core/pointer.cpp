@@ -12,8 +12,9 @@ namespace {
 constexpr int kMickeysPerColumn = emu::MouseDriver::kMickeysPer8X / 8;
 constexpr int kMickeysPerRow = emu::MouseDriver::kMickeysPer8Y / 8;
 constexpr int kMaxSteps = 4;
-// The coarsest grid a driver reports on is 16 units, 16 single mickeys: that many with no
-// change and the pointer stands at the end of its range.
+// A step of the coarsest grid takes 16 single mickeys (16 units across in 40-column text, 8
+// rows down in text at half a row a mickey): that many with no change and the pointer stands
+// at the end of its range.
 constexpr int kMickeysPerGridStepAtMost = 16;
 
 enum class Axis { Across, Down };
