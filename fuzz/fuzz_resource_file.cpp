@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/screens.h"
 #include "app/startup.h"
@@ -34,9 +35,17 @@ constexpr uint8_t kTextMode = 0x03;
   std::abort();
 }
 
+// In memory where the host has it: every input is written there and read back through DOS,
+// and on a disk the block I/O of those writes cost a quarter of a run's wall time.
+fs::path ScratchRoot() {
+  const fs::path shared_memory = "/dev/shm";
+  std::error_code error;
+  return fs::is_directory(shared_memory, error) ? shared_memory : fs::temp_directory_path();
+}
+
 const fs::path& Directory() {
   static const fs::path directory = [] {
-    fs::path made = fs::temp_directory_path() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
+    fs::path made = ScratchRoot() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
     fs::create_directories(made);
     return made;
   }();
