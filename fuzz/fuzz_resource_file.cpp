@@ -97,16 +97,33 @@ NO_COVERAGE void CheckNeverDrawn(const emu::Frame& frame) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteResourceFile(data, size);
+emu::MachineConfig Config() {
   emu::MachineConfig config;
   config.dos_directory = Directory();
   config.mouse_driver = true;
   config.sound = false;  // nothing takes it: making it was a fiftieth of each run
-  emu::Machine machine(config);
-  machine.SetConsoleOutput(nullptr);
+  return config;
+}
+
+// One machine for every input, restarted as a fresh one kept for the purpose: making a machine
+// (its memory allocated, zeroed and faulted in) was most of what a disk error cost.
+struct Machines {
+  Machines() { fresh.SetConsoleOutput(nullptr); }
+  emu::Machine fresh{Config()};
+  emu::Machine run{Config()};
+};
+
+emu::Machine& RestartedMachine() {
+  static Machines machines;
+  machines.run.Restart(machines.fresh);
+  return machines.run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteResourceFile(data, size);
+  emu::Machine& machine = RestartedMachine();
 
   bool in_main_menu = false;
   machine.SetFrameHandler([&](const emu::Frame& frame) {
