@@ -43,13 +43,20 @@ fs::path ScratchRoot() {
   return fs::is_directory(shared_memory, error) ? shared_memory : fs::temp_directory_path();
 }
 
+// Removed with the file in it when the fuzzer exits: in memory, each process's would stay until
+// the host restarts.
+struct ScratchDirectory {
+  ScratchDirectory() { fs::create_directories(path); }
+  ~ScratchDirectory() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  const fs::path path = ScratchRoot() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
+};
+
 const fs::path& Directory() {
-  static const fs::path directory = [] {
-    fs::path made = ScratchRoot() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return directory;
+  static const ScratchDirectory directory;
+  return directory.path;
 }
 
 void WriteResourceFile(const uint8_t* data, size_t size) {
