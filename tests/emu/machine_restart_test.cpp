@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "machine_fixture.h"
@@ -24,8 +25,8 @@ MachineConfig TestConfig() {
   return config;
 }
 
-void WriteFile() {
-  std::ofstream(std::filesystem::path(testing::TempDir()) / "restart.dat") << "x";
+std::filesystem::path FilePath() {
+  return std::filesystem::path(testing::TempDir()) / "restart.dat";
 }
 
 // What one run leaves: a fingerprint of every frame and the end of the run.
@@ -124,7 +125,7 @@ void RunSomethingElse(Machine& machine) {
 }
 
 TEST(MachineRestartTest, GivenAMachineThatRanAnotherProgram_WhenRestarted_ThenItRunsAsANewOne) {
-  WriteFile();
+  std::ofstream(FilePath()) << "x";
   const MachineConfig config = TestConfig();
   Machine fresh(config);
   fresh.SetConsoleOutput(nullptr);
@@ -146,6 +147,7 @@ TEST(MachineRestartTest, GivenAMachineThatRanAnotherProgram_WhenRestarted_ThenIt
     EXPECT_EQ(used.TextScreen(), fresh.TextScreen());
     EXPECT_EQ(RunScripted(used), expected) << "round " << round;
   }
+  std::filesystem::remove(FilePath());
 }
 
 TEST(MachineRestartTest, GivenAHeldKeyBeforeTheRestart_WhenDos08hWaits_ThenNoRepeatComes) {
