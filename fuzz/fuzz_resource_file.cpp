@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/screens.h"
 #include "app/startup.h"
@@ -34,13 +35,28 @@ constexpr uint8_t kTextMode = 0x03;
   std::abort();
 }
 
+// In memory where the host has it: every input is written there and read back through DOS,
+// and on a disk the block I/O of those writes cost a quarter of a run's wall time.
+fs::path ScratchRoot() {
+  const fs::path shared_memory = "/dev/shm";
+  std::error_code error;
+  return fs::is_directory(shared_memory, error) ? shared_memory : fs::temp_directory_path();
+}
+
+// Removed with the file in it when the fuzzer exits: in memory, each process's would stay until
+// the host restarts.
+struct ScratchDirectory {
+  ScratchDirectory() { fs::create_directories(path); }
+  ~ScratchDirectory() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  const fs::path path = ScratchRoot() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
+};
+
 const fs::path& Directory() {
-  static const fs::path directory = [] {
-    fs::path made = fs::temp_directory_path() / ("tarvok-fuzz-res-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return directory;
+  static const ScratchDirectory directory;
+  return directory.path;
 }
 
 void WriteResourceFile(const uint8_t* data, size_t size) {
@@ -88,16 +104,33 @@ NO_COVERAGE void CheckNeverDrawn(const emu::Frame& frame) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteResourceFile(data, size);
+emu::MachineConfig Config() {
   emu::MachineConfig config;
   config.dos_directory = Directory();
   config.mouse_driver = true;
   config.sound = false;  // nothing takes it: making it was a fiftieth of each run
-  emu::Machine machine(config);
-  machine.SetConsoleOutput(nullptr);
+  return config;
+}
+
+// One machine for every input, restarted as a fresh one kept for the purpose: making a machine
+// (its memory allocated, zeroed and faulted in) was most of what a disk error cost.
+struct Machines {
+  Machines() { fresh.SetConsoleOutput(nullptr); }
+  emu::Machine fresh{Config()};
+  emu::Machine run{Config()};
+};
+
+emu::Machine& RestartedMachine() {
+  static Machines machines;
+  machines.run.Restart(machines.fresh);
+  return machines.run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteResourceFile(data, size);
+  emu::Machine& machine = RestartedMachine();
 
   bool in_main_menu = false;
   machine.SetFrameHandler([&](const emu::Frame& frame) {

@@ -31,6 +31,8 @@ struct MachineConfig {
   // What the reader typed at the DOS prompt to start the program: the text screen starts
   // with the prompt and this command, the cursor on the line below. Empty: a blank screen.
   std::string command = "TARVOK2";
+
+  bool operator==(const MachineConfig&) const = default;
 };
 
 // What the screen shows when the beam enters vertical retrace.
@@ -60,6 +62,13 @@ class Machine {
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
+
+  // Puts this machine back to power-on as `fresh` is: a machine of the same config that has
+  // run nothing and been given no key, whose frame handler and console output it takes too.
+  // Files left open are closed. Its memory is copied into this machine's own, so a bench that
+  // starts thousands of runs makes one machine, not one a run. Not while a program runs on
+  // it; throws std::invalid_argument for a `fresh` that is not.
+  void Restart(const Machine& fresh);
 
   // Called at the start of every vertical retrace, from inside the program's port access or a
   // blocking service. The handler may feed input, or throw RunStopped to end the run.
