@@ -665,13 +665,85 @@ std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphena
 
 namespace {
 
-std::vector<LaidLine> Joined(const std::vector<const std::vector<LaidLine>*>& blocks) {
-  std::vector<LaidLine> stream;
-  for (const std::vector<LaidLine>* lines : blocks) {
-    if (!stream.empty()) stream.push_back({"", lines->front().source_line});
-    stream.insert(stream.end(), lines->begin(), lines->end());
+// The stream as pointers into the blocks' layouts, with one empty line of its own between two
+// blocks, so that trying another layout of a block copies no line.
+struct JoinedStream {
+  std::vector<const LaidLine*> lines;
+  std::vector<LaidLine> between;  // the empty line before each block
+};
+
+void Join(const std::vector<const std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
+  stream.lines.clear();
+  stream.between.resize(blocks.size());
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const std::vector<LaidLine>& lines = *blocks[b];
+    if (!stream.lines.empty()) {
+      stream.between[b] = {"", lines.front().source_line};
+      stream.lines.push_back(&stream.between[b]);
+    }
+    for (const LaidLine& line : lines) stream.lines.push_back(&line);
   }
-  return stream;
+}
+
+// A column as a run of the stream: its lines [begin, begin + size).
+struct Run {
+  size_t begin = 0;
+  size_t size = 0;
+};
+
+// The lines from `i` that must share a column: a heading's lines, the empty line after it
+// and the first line below it (through any headings that follow straight on).
+size_t KeptTogether(const std::vector<const LaidLine*>& stream, size_t i) {
+  size_t end = i;
+  while (end < stream.size() && stream[end]->kind == BlockKind::Heading) {
+    while (end < stream.size() && stream[end]->kind == BlockKind::Heading) ++end;
+    while (end < stream.size() && stream[end]->bytes.empty()) ++end;
+  }
+  return end < stream.size() ? end + 1 - i : 0;  // a heading that ends the article keeps alone
+}
+
+// CutColumns on the stream's lines, each column a run: an empty line is dropped only where it
+// would open a column, so the lines of a column follow each other in the stream.
+void Cut(const std::vector<const LaidLine*>& stream, const std::set<size_t>& loose,
+         std::vector<size_t>* moved, std::vector<Run>& columns) {
+  columns.clear();
+  for (size_t i = 0; i < stream.size(); ++i) {
+    const LaidLine& line = *stream[i];
+    const bool opens_heading =
+        line.kind == BlockKind::Heading && (i == 0 || stream[i - 1]->kind != BlockKind::Heading);
+    if (!columns.empty() && opens_heading && loose.count(i) == 0) {
+      const size_t kept = KeptTogether(stream, i);
+      if (columns.back().size + kept > static_cast<size_t>(COLUMN_LINES) &&
+          kept <= static_cast<size_t>(COLUMN_LINES)) {
+        columns.push_back({i, 0});
+        if (moved != nullptr) moved->push_back(i);
+      }
+    }
+    if (columns.empty() || columns.back().size == COLUMN_LINES) {
+      if (!columns.empty() && line.bytes.empty()) continue;
+      columns.push_back({i, 0});
+    }
+    ++columns.back().size;
+  }
+}
+
+std::vector<Column> Columns(const std::vector<const LaidLine*>& stream,
+                            const std::vector<Run>& runs) {
+  std::vector<Column> columns(runs.size());
+  for (size_t c = 0; c < runs.size(); ++c) {
+    columns[c].reserve(runs[c].size);
+    for (size_t i = runs[c].begin; i < runs[c].begin + runs[c].size; ++i) {
+      columns[c].push_back(*stream[i]);
+    }
+  }
+  return columns;
+}
+
+// The lines the columns take, a column a heading leaves early counting as full.
+int TakenLines(const std::vector<Run>& columns) {
+  if (columns.empty()) return 0;
+  return COLUMN_LINES * static_cast<int>(columns.size() - 1) +
+         static_cast<int>(columns.back().size);
 }
 
 }  // namespace
@@ -679,58 +751,23 @@ std::vector<LaidLine> Joined(const std::vector<const std::vector<LaidLine>*>& bl
 std::vector<LaidLine> Stream(const std::vector<LaidBlock>& blocks) {
   std::vector<const std::vector<LaidLine>*> lines;
   for (const LaidBlock& block : blocks) lines.push_back(&block.lines);
-  return Joined(lines);
+  JoinedStream stream;
+  Join(lines, stream);
+  std::vector<LaidLine> copied;
+  copied.reserve(stream.lines.size());
+  for (const LaidLine* line : stream.lines) copied.push_back(*line);
+  return copied;
 }
-
-namespace {
-
-// The lines from `i` that must share a column: a heading's lines, the empty line after it
-// and the first line below it (through any headings that follow straight on).
-size_t KeptTogether(const std::vector<LaidLine>& stream, size_t i) {
-  size_t end = i;
-  while (end < stream.size() && stream[end].kind == BlockKind::Heading) {
-    while (end < stream.size() && stream[end].kind == BlockKind::Heading) ++end;
-    while (end < stream.size() && stream[end].bytes.empty()) ++end;
-  }
-  return end < stream.size() ? end + 1 - i : 0;  // a heading that ends the article keeps alone
-}
-
-}  // namespace
 
 std::vector<Column> CutColumns(const std::vector<LaidLine>& stream, const std::set<size_t>& loose,
                                std::vector<size_t>* moved) {
-  std::vector<Column> columns;
-  for (size_t i = 0; i < stream.size(); ++i) {
-    const LaidLine& line = stream[i];
-    const bool opens_heading =
-        line.kind == BlockKind::Heading && (i == 0 || stream[i - 1].kind != BlockKind::Heading);
-    if (!columns.empty() && opens_heading && loose.count(i) == 0) {
-      const size_t kept = KeptTogether(stream, i);
-      if (columns.back().size() + kept > static_cast<size_t>(COLUMN_LINES) &&
-          kept <= static_cast<size_t>(COLUMN_LINES)) {
-        columns.emplace_back();
-        if (moved != nullptr) moved->push_back(i);
-      }
-    }
-    if (columns.empty() || columns.back().size() == COLUMN_LINES) {
-      if (!columns.empty() && line.bytes.empty()) continue;
-      columns.emplace_back();
-    }
-    columns.back().push_back(line);
-  }
-  return columns;
+  std::vector<const LaidLine*> lines;
+  lines.reserve(stream.size());
+  for (const LaidLine& line : stream) lines.push_back(&line);
+  std::vector<Run> runs;
+  Cut(lines, loose, moved, runs);
+  return Columns(lines, runs);
 }
-
-namespace {
-
-// The lines the columns take, a column a heading leaves early counting as full.
-int TakenLines(const std::vector<Column>& columns) {
-  if (columns.empty()) return 0;
-  return COLUMN_LINES * static_cast<int>(columns.size() - 1) +
-         static_cast<int>(columns.back().size());
-}
-
-}  // namespace
 
 std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<LaidBlock>& blocks,
                                int pages, Diagnostics& diagnostics) {
@@ -738,7 +775,12 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
   const int most = COLUMN_LINES * (pages + 1);
   std::vector<const std::vector<LaidLine>*> chosen;
   for (const LaidBlock& block : blocks) chosen.push_back(&block.lines);
-  std::vector<Column> columns = CutColumns(Joined(chosen));
+  // The columns are runs of `*cut_from`; a layout is tried on `tried`.
+  JoinedStream kept, tried;
+  std::vector<Run> columns, runs;
+  const JoinedStream* cut_from = &kept;
+  Join(chosen, kept);
+  Cut(kept.lines, {}, nullptr, columns);
   int count = TakenLines(columns);
   // Too long or too short: paragraphs take their other layout, a line shorter or longer, the
   // cheapest in looks first (the earliest of equals), as far as that makes the text fit.
@@ -756,23 +798,27 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
     if (best < 0) break;
     used[best] = true;
     chosen[best] = &blocks[best].other;
-    std::vector<Column> tried = CutColumns(Joined(chosen));
-    const int tried_count = TakenLines(tried);
+    Join(chosen, tried);
+    Cut(tried.lines, {}, nullptr, runs);
+    const int tried_count = TakenLines(runs);
     if (shorten ? tried_count < least : tried_count > most) break;
-    columns = std::move(tried);
+    std::swap(kept, tried);
+    std::swap(columns, runs);
     count = tried_count;
   }
   // Still too long: headings stay at a column's foot, the last moved first, as far as that
   // makes it fit (the summary counts them).
   if (count > most) {
-    const std::vector<LaidLine> stream = Joined(chosen);
+    Join(chosen, tried);
     std::set<size_t> loose;
+    std::vector<size_t> moved;
     for (;;) {
-      std::vector<size_t> moved;
-      std::vector<Column> tried = CutColumns(stream, loose, &moved);
-      const int tried_count = TakenLines(tried);
+      moved.clear();
+      Cut(tried.lines, loose, &moved, runs);
+      const int tried_count = TakenLines(runs);
       if (tried_count < least) break;
-      columns = std::move(tried);
+      std::swap(columns, runs);
+      cut_from = &tried;
       count = tried_count;
       if (count <= most || moved.empty()) break;
       loose.insert(moved.back());
@@ -785,7 +831,7 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
       std::to_string(pages + 1) + " columns; the text lays out to " + std::to_string(count) + ")";
   if (count > most) {
     // The first line past the last column: the column's own lines come after the full ones.
-    const LaidLine& first_extra = columns[pages + 1].front();
+    const LaidLine& first_extra = *cut_from->lines[columns[pages + 1].begin];
     diagnostics.Error(AtLine(article.path, first_extra.source_line, 1),
                       "too long for its page count by " + lines(count - most) + range +
                           "; the text from here on falls past the last column");
@@ -793,7 +839,7 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
     diagnostics.Error(AtLine(article.path, article.last_line, 1),
                       "too short for its page count by " + lines(least - count) + range);
   }
-  return columns;
+  return Columns(cut_from->lines, columns);
 }
 
 std::string EncodeColumn(const Column& column) {
