@@ -94,11 +94,13 @@ bool ReadSource(const std::string& path, SourceFile& source, Diagnostics& diagno
   return true;
 }
 
-std::u32string TrimEnd(const std::u32string& text) {
+std::u32string_view TrimEndView(std::u32string_view text) {
   size_t end = text.size();
   while (end > 0 && (text[end - 1] == U' ' || text[end - 1] == U'\t')) --end;
   return text.substr(0, end);
 }
+
+std::u32string TrimEnd(const std::u32string& text) { return std::u32string(TrimEndView(text)); }
 
 bool IsBlank(const std::u32string& text) { return TrimEnd(text).empty(); }
 
