@@ -345,17 +345,15 @@ class LineBreaker {
     return lines;
   }
 
-  // Every line a break can start, with what it costs, and the fewest lines from each break to
-  // the end. `near_full` leaves out lines more than NEAR_FULL_CELLS shorter than the longest
-  // line from the same break: they would cost too much to be chosen, unless the line count
-  // forces them, in which case the search is made again with them.
+  // The lines a break can start: to each break from line_from_ up to its reach; and the fewest
+  // lines from each break to the end and from the start to it. `near_full` leaves out lines
+  // more than NEAR_FULL_CELLS shorter than the longest line from the same break: they would
+  // cost too much to be chosen, unless the line count forces them, in which case the search is
+  // made again with them.
   void FindLines(bool near_full) {
     const int last = static_cast<int>(breaks_.size()) - 1;
-    edge_to_.clear();
-    edge_cost_.clear();
-    first_edge_.resize(breaks_.size() + 1);
+    line_from_.resize(breaks_.size());
     for (int a = 0; a < last; ++a) {
-      first_edge_[a] = static_cast<int>(edge_to_.size());
       const int end = reach_[a];
       int b = a + 1;
       if (near_full) {
@@ -363,25 +361,20 @@ class LineBreaker {
         b = end;
         while (b > a + 1 && NaturalWidth(a, b - 1) >= least) --b;
       }
-      for (; b <= end; ++b) {
-        edge_to_.push_back(b);
-        edge_cost_.push_back(b == last ? FinalCost(a, b) : Cost(a, b));
-      }
+      line_from_[a] = b;
     }
-    first_edge_[last] = first_edge_[last + 1] = static_cast<int>(edge_to_.size());
-    constexpr int FAR = std::numeric_limits<int>::max() / 2;
-    fewest_.assign(breaks_.size(), FAR);
+    // The longest line from a break is always among its lines, and a later break never needs
+    // more lines to the end (the reach never moves back), so the longest line starts a
+    // shortest way.
+    fewest_.resize(breaks_.size());
     fewest_[last] = 0;
-    for (int a = last - 1; a >= 0; --a) {
-      for (int e = first_edge_[a]; e < first_edge_[a + 1]; ++e) {
-        fewest_[a] = std::min(fewest_[a], 1 + fewest_[edge_to_[e]]);
-      }
-    }
+    for (int a = last - 1; a >= 0; --a) fewest_[a] = 1 + fewest_[reach_[a]];
+    constexpr int FAR = std::numeric_limits<int>::max() / 2;
     fewest_to_.assign(breaks_.size(), FAR);
     fewest_to_[0] = 0;
     for (int a = 0; a < last; ++a) {
-      for (int e = first_edge_[a]; e < first_edge_[a + 1]; ++e) {
-        fewest_to_[edge_to_[e]] = std::min(fewest_to_[edge_to_[e]], fewest_to_[a] + 1);
+      for (int b = line_from_[a]; b <= reach_[a]; ++b) {
+        fewest_to_[b] = std::min(fewest_to_[b], fewest_to_[a] + 1);
       }
     }
   }
@@ -431,13 +424,14 @@ class LineBreaker {
     state_cost_[0] = 0;               // break 0 in no lines
     for (int a = 0; a < last; ++a) {
       const int from_low = fewest_to_[a], from_high = lines - fewest_[a];
+      if (from_high < from_low) continue;
       const int from_base = state_base_[a] - from_low;
-      for (int e = first_edge_[a]; e < first_edge_[a + 1]; ++e) {
-        const int b = edge_to_[e];
-        const int64_t cost = edge_cost_[e];
-        // Lines k from a's band whose k + 1 lies in b's.
+      for (int b = line_from_[a]; b <= reach_[a]; ++b) {
+        // Lines k from a's band whose k + 1 lies in b's; a line's cost only where there are.
         const int low = std::max(from_low, fewest_to_[b] - 1);
         const int high = std::min(from_high, lines - fewest_[b] - 1);
+        if (low > high) continue;
+        const int64_t cost = b == last ? FinalCost(a, b) : Cost(a, b);
         const int to_base = state_base_[b] - fewest_to_[b] + 1;
         for (int k = low; k <= high; ++k) {
           const int64_t here = state_cost_[from_base + k];
@@ -514,14 +508,11 @@ class LineBreaker {
   const std::vector<Word>* words_ = nullptr;
   std::vector<Split> splits_;
   std::vector<Break> breaks_;
-  std::vector<int> reach_;     // per break, the furthest break a line from it reaches
-  std::vector<int> space_at_;  // per break, the last break at a space at or before it
-  // The lines from each break, by the break they start from.
-  std::vector<int> edge_to_;
-  std::vector<int64_t> edge_cost_;
-  std::vector<int> first_edge_;  // per break, its first line
-  std::vector<int> fewest_;      // per break, the fewest lines from it to the end
-  std::vector<int> fewest_to_;   // per break, the fewest lines from the start to it
+  std::vector<int> reach_;      // per break, the furthest break a line from it reaches
+  std::vector<int> space_at_;   // per break, the last break at a space at or before it
+  std::vector<int> line_from_;  // per break, the first break a line from it may end at
+  std::vector<int> fewest_;     // per break, the fewest lines from it to the end
+  std::vector<int> fewest_to_;  // per break, the fewest lines from the start to it
   // The search's states, per break those for lines fewest_to_ ... lines_ - fewest_.
   int lines_ = 0;
   std::vector<int> state_base_;
