@@ -146,26 +146,60 @@ void BM_MemcpyThatFitsTheCache(benchmark::State& state) {
 BENCHMARK(BM_MemcpyThatFitsTheCache)->Unit(benchmark::kMicrosecond);
 
 // One virtual second of a program that does nothing but wait for retraces, as its retrace
-// waits are written, with a host that takes every frame.
-bool InRetrace() { return (pc::In8(kStatus1) & 0x08) != 0; }
+// waits are written, with a host that takes every frame. Counts the reads: the status
+// changes twice on every shown line (its display bit), and each change costs the two reads
+// of the value that an exact skip needs.
+bool InRetrace(uint64_t& reads) {
+  ++reads;
+  return (pc::In8(kStatus1) & 0x08) != 0;
+}
 
 void BM_VirtualSecondOfPolling3DAh(benchmark::State& state) {
   TweakedMachine pc_machine;
   emu::Machine& machine = pc_machine.machine();
   uint64_t frames = 0;
+  uint64_t reads = 0;
   machine.SetFrameHandler([&](const emu::Frame& frame) { frames += frame.height; });
   for (auto _ : state) {
     const uint64_t end_us = machine.NowUs() + 1000000;
     while (machine.NowUs() < end_us) {
-      while (!InRetrace()) {
+      while (!InRetrace(reads)) {
       }
-      while (InRetrace()) {
+      while (InRetrace(reads)) {
       }
     }
   }
   benchmark::DoNotOptimize(frames);
+  state.counters["reads"] = benchmark::Counter(double(reads), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VirtualSecondOfPolling3DAh)->Unit(benchmark::kMillisecond);
+
+// The yardstick for a read: a call the compiler cannot inline that does the least a skipped
+// poll does (moves a clock, compares it with where the value may change, returns the value),
+// with the polling's pattern of a change every other call.
+struct LeastPoll {
+  uint64_t now_us = 0;
+  uint64_t until_us = 0;
+  uint8_t value = 0;
+};
+
+[[gnu::noinline]] uint8_t LeastRead(LeastPoll& poll) {
+  if (++poll.now_us >= poll.until_us) {
+    poll.until_us = poll.now_us + 2;
+    poll.value ^= 0x01;
+  }
+  return poll.value;
+}
+
+constexpr int kLeastReads = 100000;
+
+void BM_LeastReads(benchmark::State& state) {
+  LeastPoll poll;
+  for (auto _ : state) {
+    for (int i = 0; i < kLeastReads; ++i) benchmark::DoNotOptimize(LeastRead(poll));
+  }
+}
+BENCHMARK(BM_LeastReads)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's real and CPU time so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -178,12 +212,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
         real_us_[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e6 / unit;
         cpu_us_[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e6 / unit;
+        const auto reads = run.counters.find("reads");
+        if (reads != run.counters.end()) reads_[run.run_name.function_name] = reads->second;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   double Time(const std::string& name) const { return Find(real_us_, name); }
   double CpuTime(const std::string& name) const { return Find(cpu_us_, name); }
+  double Reads(const std::string& name) const { return Find(reads_, name); }
 
  private:
   static double Find(const std::map<std::string, double>& times, const std::string& name) {
@@ -192,6 +229,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> real_us_;
   std::map<std::string, double> cpu_us_;
+  std::map<std::string, double> reads_;
 };
 
 }  // namespace
@@ -226,10 +264,21 @@ int main(int argc, char** argv) {
   }
   const double poll = reporter.Time("BM_VirtualSecondOfPolling3DAh");
   if (poll > 0) {
+    const double cpu = reporter.CpuTime("BM_VirtualSecondOfPolling3DAh");
+    const double reads = reporter.Reads("BM_VirtualSecondOfPolling3DAh");
     std::printf(
         "one virtual second of polling 3DAh: %.2f ms of real time, %.2f ms CPU "
         "(aim 0.5), %.0f times real time\n",
-        poll / 1000, reporter.CpuTime("BM_VirtualSecondOfPolling3DAh") / 1000, 1e6 / poll);
+        poll / 1000, cpu / 1000, 1e6 / poll);
+    if (reads > 0) {
+      const double read_ns = cpu * 1000 / reads;
+      std::printf("  %.0f reads of the status, %.1f ns of CPU a read\n", reads, read_ns);
+      const double least_ns = reporter.CpuTime("BM_LeastReads") * 1000 / kLeastReads;
+      if (least_ns > 0) {
+        std::printf("  a call doing the least a read does: %.1f ns, ratio %.2f\n", least_ns,
+                    read_ns / least_ns);
+      }
+    }
   }
   benchmark::Shutdown();
   return 0;

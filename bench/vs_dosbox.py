@@ -73,9 +73,16 @@ def start_xvfb():
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+    """CPU time of all the process's threads, in nanoseconds as the scheduler counts it (utime
+    and stime come in 10 ms ticks, too coarse for a few tenths of a percent)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:  # the thread ended meanwhile
+            pass
+    return total / 1e9
 
 
 def peak_mb(pid):
@@ -164,6 +171,7 @@ def main():
     parser.add_argument("--tarvok", default=os.path.join(ROOT, "build/release/bin/tarvok"))
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
+    args.tarvok = os.path.abspath(args.tarvok)  # the programs run in a folder of their own
     bin_dir = os.path.dirname(os.path.abspath(args.tarvok))
     for tool in ("Xvfb", "xdotool", "xwd", "dosbox"):
         if shutil.which(tool) is None:

@@ -38,9 +38,8 @@ void CheckHeader(const mod::Header& h, const uint8_t* data, uint32_t size) {
   for (char c : h.title) Check(c == 0 || (c >= 32 && c < 127), "title not printable");
   uint8_t highest = 0;
   for (uint8_t order : h.orders) highest = order > highest ? order : highest;
-  // An order of FFh wraps the count to 0, a known fault left open (RELIABILITY.md): checked as
-  // it is, so that every other input still counts.
-  Check(h.patterns == static_cast<uint8_t>(highest + 1), "pattern count", h.patterns);
+  Check(highest < mod::MAX_PATTERNS, "pattern above 127 in the order list", highest);
+  Check(h.patterns == highest + 1, "pattern count", h.patterns);
   Check(h.pattern_bytes == 1u * mod::ROWS * h.channels * mod::CELL_BYTES, "pattern bytes");
   const uint32_t stored = size - mod::HEADER_BYTES;
   const uint32_t all_patterns = h.pattern_bytes * h.patterns;

@@ -2,8 +2,9 @@
 // event), through the pure parts the host decodes it with: the key table by index, and the
 // pointer placed at a screen pixel through the mouse driver of a fresh emulated PC in mode 13h. The
 // first eight bytes give the driver's ranges, as a program would set them (int 33h functions 7 and
-// 8). Every key index inside the table must give a PC key; a pointer placed at a pixel must stay
-// inside the driver's ranges, wherever it stood and whatever it kept over.
+// 8). Every key index inside the table must give a PC key; a pointer placed at a pixel must end at
+// that place clamped to the driver's range, on its grid, wherever it stood and whatever it kept
+// over.
 // Kept out: the page's own queueing (page.js) and its event switch (page.cpp), which call the
 // browser; they pass these same numbers on.
 #include <algorithm>
@@ -85,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int row = host::RowForScreenY(std::max(0, event.b));
         host::MovePointerTo(machine, column, row);
         const host::DriverPointer pointer = host::ReadDriverPointer(machine);
-        // The pointer stays inside the driver's ranges (in mode 13h on its grid of even
-        // columns). Where in them the host's stepping ends is not held here: with the driver's
-        // motion a little more than a step a step, as DOSBox's, it can stop a step or two short.
-        if (pointer.column < columns.low - 1 || pointer.column > columns.high + 1 ||
-            pointer.row < rows.low || pointer.row > rows.high) {
-          Broken("the pointer left the driver's ranges",
+        // In mode 13h the driver reports even columns only, as real ones do: the nearest even
+        // column to the place, within one of it.
+        const int want_column = std::clamp(column, columns.low, columns.high);
+        const int want_row = std::clamp(row, rows.low, rows.high);
+        if ((pointer.column & 1) != 0 || std::abs(pointer.column - want_column) > 1 ||
+            pointer.row != want_row) {
+          Broken("the pointer did not reach its place",
                  std::to_string(pointer.column) + "," + std::to_string(pointer.row) + " for " +
-                     std::to_string(column) + "," + std::to_string(row));
+                     std::to_string(want_column) + "," + std::to_string(want_row));
         }
         break;
       }

@@ -47,6 +47,11 @@ ONSET_FLOOR_DB = -60.0
 ONSET_SLACK_S = 0.020
 MIN_ONSETS_MATCHED = 0.90
 ALIGN_SEARCH_S = 0.5
+# The card's ring: 8 blocks of 128 samples. A block played again a ring later, a quarter of it
+# or more, louder than -42 dBFS at its peak, is a block the mixer did not write in time.
+RING_SAMPLES = 1024
+REPEAT_MIN_FRAMES = 64
+REPEAT_MIN_PEAK = 256
 # A fixed speed (a fast 486): with cycles=max DOSBox slows the emulated CPU down when the host is
 # busy, and the player, starved, would fall behind the card. At a fixed speed a busy host slows
 # emulated time instead, the recording stays whole, and the harness waits for it by its length.
@@ -122,6 +127,8 @@ REFUSALS = [
     ("A220 I5 D1 H5 T6", "TARPLAY", r"the Sound Blaster 16 at 220h plays nothing: no interrupt on IRQ 5 from DMA 5"),
     ("A220 I7 D1 H5 T6", "TARPLAY NOPE.MOD", r"NOPE\.MOD: cannot be opened"),
     ("A220 I7 D1 H5 T6", "TARPLAY TARVOK2.EXE", r"TARVOK2\.EXE: not a ProTracker module of 31 samples"),
+    ("A220 I7 D1 H5 T6", "TARPLAY FFORDER.MOD",
+     r"FFORDER\.MOD: not an order list TARPLAY plays \(1-128 orders of patterns 0-127\)"),
     ("A220 I7 D1 H5 T6", "TARPLAY /U", r"not loaded; nothing to unload"),
     ("A220 I7 D1 H5 T6", "TARPLAY /X", r"unknown option /X"),
 ]
@@ -185,6 +192,31 @@ def onsets(envelope):
 
 def first_sound(envelope, floor_db=-60.0):
     return next((i for i, v in enumerate(envelope) if v > floor_db), None)
+
+
+def repeated_blocks(path):
+    """Stretches of DOSBox's recording that repeat, sample for sample, what the card played one
+    ring (RING_SAMPLES at the card's rate) before: the card playing a block the mixer had not
+    written again. DOSBox doubles the SB16's 22,050 Hz exactly, so a repeat is exact there.
+    Returns (start s, frames) of each stretch of at least REPEAT_MIN_FRAMES frames that is not
+    near silence."""
+    with wave.open(path, "rb") as w:
+        rate, channels = w.getframerate(), w.getnchannels()
+        data = array.array("h", w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        data.byteswap()
+    frames = [data[i] for i in range(0, len(data), channels)]
+    lag = RING_SAMPLES * rate // 22050
+    found, run, peak = [], 0, 0
+    for i in range(lag, len(frames) + 1):
+        if i < len(frames) and frames[i] == frames[i - lag]:
+            run += 1
+            peak = max(peak, abs(frames[i]))
+            continue
+        if run >= REPEAT_MIN_FRAMES and peak > REPEAT_MIN_PEAK:
+            found.append(((i - run) / rate, run))
+        run, peak = 0, 0
+    return found
 
 
 def compare_sound(dosbox_wav, headless_wav):
@@ -347,6 +379,13 @@ def case_tune(args, work, case):
     if not captured:
         raise Mismatch("DOSBox wrote no wave capture")
     compare_sound(captured[0], head_wav)
+    if sbtype == "sb16":
+        repeats = repeated_blocks(captured[0])
+        log(f"stretches played again a ring later: {len(repeats)}")
+        if repeats:
+            listed = ", ".join(f"{t:.3f} s ({n} frames)" for t, n in repeats[:10])
+            raise Mismatch(f"DOSBox's recording repeats what the card played a ring before at "
+                           f"{listed}: blocks the mixer did not write in time ({captured[0]})")
 
 
 def case_refusals(args, work):
@@ -362,8 +401,13 @@ def case_refusals(args, work):
               # Loaded again, and a program after it takes int 2Fh.
               "TARPLAY > NUL", "HOOK2F.EXE", "TARPLAY /U > HOOKED.TXT", "TARPLAY > AFTER.TXT"]
     conf = CONF.format(sbtype="sb16", cycles=CYCLES, commands="\n".join(lines))
+    # The issue's tune with FFh as its last stored order: 256 patterns, past ProTracker's 128.
+    ff_order = os.path.join(work, "FFORDER.MOD")
+    tune = bytearray(open(args.module, "rb").read())
+    tune[952 + 127] = 0xFF
+    open(ff_order, "wb").write(tune)
     box = harness.DosBox(args, work, with_resources=False, conf=conf,
-                         files=(args.player, args.module, args.hook_2f))
+                         files=(args.player, args.module, args.hook_2f, ff_order))
     try:
         wait_for_exit(box, 60)
     finally:

@@ -119,6 +119,31 @@ TEST(ModFormatTest, AnOrderListOfNoneOrOver128IsRefused) {
   EXPECT_EQ(Read(bytes, header), mod::HeaderError::kNoOrders);
 }
 
+TEST(ModFormatTest, AnOrderOfAPatternAbove127IsRefusedPlayedOrNot) {
+  // 128 patterns stored, so that a refusal is for the order and not for the file's size.
+  const std::vector<uint8_t> stored = Module("M.K.", 4, 128, 8);
+  const struct {
+    uint8_t song_length, order, pattern;
+    mod::HeaderError error;
+  } cases[] = {
+      {128, 127, 127, mod::HeaderError::kNone},  // ProTracker's last pattern
+      {1, 0, 128, mod::HeaderError::kNoOrders},
+      {1, 0, 0xFF, mod::HeaderError::kNoOrders},    // would have counted 256 patterns
+      {1, 100, 0xFF, mod::HeaderError::kNoOrders},  // past the song's length: stored all the same
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "order " << int(c.order) << " = " << int(c.pattern));
+    std::vector<uint8_t> bytes = stored;
+    bytes[950] = c.song_length;
+    bytes[952 + c.order] = c.pattern;
+    mod::Header header;
+    EXPECT_EQ(Read(bytes, header), c.error);
+    if (c.error == mod::HeaderError::kNone) {
+      EXPECT_EQ(header.patterns, 128);
+    }
+  }
+}
+
 TEST(ModFormatTest, EveryOrderCountsForThePatternsStored) {
   std::vector<uint8_t> bytes = Module("M.K.", 4, 3, 8);
   bytes[950] = 1;

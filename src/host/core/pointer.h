@@ -19,7 +19,9 @@ struct DriverPointer {
 DriverPointer ReadDriverPointer(emu::Machine& machine);
 
 // Sends the mickeys that bring the driver's pointer to column `column`, row `row` (in the
-// driver's coordinates); the driver clamps them to its range as it would any motion.
+// driver's coordinates), as a hand on the mouse would: it ends there, clamped to the driver's
+// range as any motion is, or on a grid coarser than a unit (mode 13h: even columns) on the
+// grid step it reaches first.
 void MovePointerTo(emu::Machine& machine, int column, int row);
 
 // Where the reader draws its cursor for the driver's pointer (CURSOR_COLUMN_ORIGIN). The window

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -17,10 +18,11 @@
 #include "host/core/screen_image.h"
 #include "host/core/session.h"
 #include "host/core/sound.h"
-#include "host/window/alsa_messages.h"
+#include "host/window/audio_output.h"
 #include "host/window/display.h"
 #include "host/window/fullscreen.h"
 #include "host/window/notices.h"
+#include "host/window/pacing.h"
 #include "host/window/screenshot.h"
 #include "host/window/sdl_keys.h"
 #include "host/window/small_picture.h"
@@ -31,26 +33,23 @@
 namespace host {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Pacing::Clock;
 
 constexpr const char* kTitle = "tarvok";
 constexpr int kModeLines = SCREEN_HEIGHT;  // the tweaked mode's visible lines
 constexpr int kBaseWidth = 640;            // 4:3 at one window line per mode line
-constexpr int kAudioRateHz = 44100;
-// Behind the wall clock by more than this (the window was dragged, the machine was busy):
-// start again from now instead of racing to catch up.
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
 constexpr auto kNoticeTime = std::chrono::seconds(2);
 // While paused the window waits for events this long at a time.
 constexpr int kPausedWaitMs = 100;
 // Unchanged frames run back to back at most this many at a time (50 ms: input is still read
 // well within the program's look at the keyboard, and sound stays queued ahead).
 constexpr int kFramesPerWake = 3;
-// Sound queued ahead of the speaker: at least one frame's worth, at most about a tenth of a
-// second, so a stall does not turn into lasting latency.
-constexpr uint32_t kAudioFrameBytes = 4;
-constexpr uint32_t kMinQueuedBytes = kAudioRateHz / 30 * kAudioFrameBytes;
-constexpr uint32_t kMaxQueuedBytes = kAudioRateHz / 8 * kAudioFrameBytes;
+// A screen left unchanged, with no input, for a second of frames is idle: its frames run a
+// batch at a time. A frame found ahead of the wall clock waits until kIdleLag past its time, or
+// until input comes, whichever is sooner; then the frames due run back to back, so virtual
+// time catches up at once and the program sees the input without delay.
+constexpr int kIdleAfterFrames = 60;
+constexpr auto kIdleLag = std::chrono::milliseconds(150);
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -77,7 +76,7 @@ class Window {
       : config_(config), out_(out), err_(err), sound_controls_(config.volume) {}
 
   ~Window() {
-    if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
+    audio_.reset();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     small_picture_.Release();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -123,7 +122,8 @@ class Window {
       surface_view_ = std::make_unique<SurfaceView>(window_);
     }
     SDL_ShowCursor(SDL_DISABLE);  // over the window only; the program draws its own cursor
-    OpenAudio();
+    if (const std::string error = audio_->Start(); !error.empty())
+      err_ << "tarvok: " << error << "\n";
     Present();  // black until the first frame
     return {};
   }
@@ -131,9 +131,12 @@ class Window {
   // Called at every vertical retrace of the emulated PC.
   void OnFrame(emu::Machine& machine, const emu::Frame& frame) {
     const bool changed = Take(frame, machine.ScreenChanges());
-    // A frame that changes nothing on the window need not wait for its time: a few of them
-    // run back to back, so an idle screen wakes the host a fraction as often.
-    if (changed || must_present_ || ++unpaced_frames_ >= kFramesPerWake) {
+    quiet_frames_ = changed || must_present_ ? 0 : quiet_frames_ + 1;
+    if (quiet_frames_ >= kIdleAfterFrames) {
+      PaceIdle(frame);
+    } else if (changed || must_present_ || ++unpaced_frames_ >= kFramesPerWake) {
+      // A frame that changes nothing on the window need not wait for its time: a few of them
+      // run back to back, so the host wakes a fraction as often.
       unpaced_frames_ = 0;
       Pace(frame);
     }
@@ -203,41 +206,35 @@ class Window {
     return std::max(1, std::min(by_height, by_width));
   }
 
-  void OpenAudio() {
-    SilenceAlsaMessages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      err_ << "tarvok: no sound (" << SDL_GetError() << "); running silent\n";
-      return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kAudioRateHz;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_device_ == 0) {
-      err_ << "tarvok: no sound device (" << SDL_GetError() << "); running silent\n";
-      return;
-    }
-    SDL_PauseAudioDevice(audio_device_, 0);
-  }
-
-  // Virtual time follows the wall clock: each frame waits for its own absolute deadline, so
-  // sleeping late once does not make every later frame late.
+  // Each frame waits for its own absolute deadline, so sleeping late once does not make
+  // every later frame late.
   void Pace(const emu::Frame& frame) {
     const Clock::time_point now = Clock::now();
-    if (!paced_) {
-      paced_ = true;
-      wall_base_ = now;
-      virtual_base_us_ = frame.time_us;
-    }
-    const auto deadline = wall_base_ + std::chrono::microseconds(frame.time_us - virtual_base_us_);
-    if (now > deadline + kMaxLag) {
-      wall_base_ = now - std::chrono::microseconds(frame.time_us - virtual_base_us_);
-    } else if (now < deadline) {
-      std::this_thread::sleep_until(deadline);
-    }
+    const Pacing::Step step = pacing_.Next(frame.time_us, now);
+    if (step.jumped != Clock::duration::zero()) TellJump(frame, step.jumped);
+    if (now < step.deadline) std::this_thread::sleep_until(step.deadline);
+  }
+
+  void PaceIdle(const emu::Frame& frame) {
+    const Clock::time_point now = Clock::now();
+    const Pacing::Step step = pacing_.Next(frame.time_us, now);
+    if (step.jumped != Clock::duration::zero()) TellJump(frame, step.jumped);
+    if (now >= step.deadline) return;  // catching up
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(step.deadline + kIdleLag - now);
+    // Wakes at once when an event comes; the event stays queued for Input.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+  }
+
+  void TellJump(const emu::Frame& frame, Clock::duration jumped) {
+    const double seconds = std::chrono::duration<double>(jumped).count();
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "tarvok: the clock moved %.1f s %s at frame %llu; the emulated PC goes on from "
+                  "now\n",
+                  seconds < 0 ? -seconds : seconds, seconds < 0 ? "back" : "ahead",
+                  static_cast<unsigned long long>(frame.number));
+    err_ << text;
+    err_.flush();
   }
 
   // Takes the frame as the one to show; true when it differs from the one on the window. A
@@ -346,6 +343,7 @@ class Window {
     FollowProgramPointer(machine);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+      quiet_frames_ = 0;
       switch (event.type) {
         case SDL_QUIT:
           throw emu::RunStopped{};
@@ -367,6 +365,13 @@ class Window {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (!paused_) MouseButton(machine, event.button);
+          break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+          if (const std::string notice = audio_->OnDeviceEvent(event.adevice); !notice.empty()) {
+            err_ << "tarvok: " << notice << "\n";
+            SetNotice(notice);
+          }
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -537,7 +542,7 @@ class Window {
       ReleaseAll(machine);
       SetNotice("paused: Pause goes on");
     } else {
-      paced_ = false;
+      pacing_.Restart();
       SetNotice("");
     }
   }
@@ -587,17 +592,10 @@ class Window {
   void Sound() {
     if (sound_ == nullptr) return;
     samples_ = sound_->Take();
-    if (audio_device_ == 0 || samples_.empty()) return;
     sound_controls_.Apply(samples_);
-    const uint32_t queued = SDL_GetQueuedAudioSize(audio_device_);
-    if (queued > kMaxQueuedBytes) return;  // behind: drop this frame's sound
-    if (queued == 0) {
-      // Starting, or after an underrun: a frame of silence ahead absorbs the pacing jitter.
-      const std::vector<uint8_t> lead(kMinQueuedBytes, 0);
-      SDL_QueueAudio(audio_device_, lead.data(), static_cast<Uint32>(lead.size()));
+    if (const std::string error = audio_->Play(samples_); !error.empty()) {
+      err_ << "tarvok: " << error << "\n";
     }
-    SDL_QueueAudio(audio_device_, samples_.data(),
-                   static_cast<Uint32>(samples_.size() * sizeof(int16_t)));
   }
 
   const RunConfig& config_;
@@ -612,7 +610,7 @@ class Window {
   int texture_width_ = 0, texture_height_ = 0;
   SmallPicture small_picture_;  // below 480 lines
   std::unique_ptr<Fullscreen> fullscreen_;
-  SDL_AudioDeviceID audio_device_ = 0;
+  std::unique_ptr<AudioOutput> audio_ = std::make_unique<AudioOutput>();
   SoundTap* sound_ = nullptr;
   SoundControls sound_controls_;
   std::vector<int16_t> samples_;
@@ -624,10 +622,9 @@ class Window {
   uint64_t shown_changes_ = kUnknownChanges;  // the machine's ScreenChanges() when shown_ was
   bool must_present_ = false;
 
-  bool paced_ = false;
+  Pacing pacing_;
   int unpaced_frames_ = 0;
-  Clock::time_point wall_base_;
-  uint64_t virtual_base_us_ = 0;
+  int quiet_frames_ = 0;  // frames in a row that changed nothing and had no input
 
   std::set<SDL_Scancode> held_keys_;
   bool buttons_down_[2] = {false, false};

@@ -43,6 +43,12 @@ void Machine::Impl::ShowCommandLine() {
   BiosTeletype::PlaceCursor(vga.text, vga.crtc);
 }
 
+uint8_t Machine::Impl::PortReadOther(uint16_t port) {
+  EndPoll();
+  Charge(VirtualClock::kPortAccessUs);
+  return ReadOtherPort(port);
+}
+
 uint8_t Machine::Impl::ReadOtherPort(uint16_t port) {
   if (port == kKeyboardDataPort) return keyboard.ReadData();
   uint8_t value = 0xFF;
@@ -52,6 +58,7 @@ uint8_t Machine::Impl::ReadOtherPort(uint16_t port) {
 }
 
 void Machine::Impl::Schedule() {
+  status_until_us = 0;  // an event may now come sooner
   clock.SetNextEvent(std::min(vga.beam.next_retrace_us(), keyboard.NextEventUs()));
 }
 

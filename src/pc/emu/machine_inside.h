@@ -38,10 +38,9 @@ struct Machine::Impl {
   // the beam where it is after that cycle. Ports nobody decodes read FFh and are counted.
   uint8_t PortRead(uint16_t port) {
     if (port == vga.status_port()) return PollStatus();
-    EndPoll();
-    Charge(VirtualClock::kPortAccessUs);
-    return ReadOtherPort(port);
+    return PortReadOther(port);
   }
+  uint8_t PortReadOther(uint16_t port);  // out of line: the status poll stays a leaf
   // `in ax, dx`: one instruction, one bus charge; the high byte comes from port + 1.
   uint16_t PortRead16(uint16_t port) {
     EndPoll();
@@ -62,7 +61,10 @@ struct Machine::Impl {
     WritePort(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
   }
   // Anything the program does but read the status ends a run of status polls.
-  void EndPoll() { status_reads = 0; }
+  void EndPoll() {
+    status_reads = 0;
+    status_until_us = 0;
+  }
   // The access itself, with no charge: a word access is one instruction and one charge.
   uint8_t ReadPort(uint16_t port) {
     if (port == vga.status_port()) return vga.beam.ReadStatus(clock.now_us());
@@ -81,23 +83,31 @@ struct Machine::Impl {
   // has read one value twice in a row, the reads before the status or an event could change
   // are skipped and the one after them made. Twice, not once: the read after a loop has
   // ended on a value may be the first of another loop that ends on it as well (a wait for
-  // the retrace's end called during the retrace).
+  // the retrace's end called during the retrace). A read inside the span the last one found
+  // steady costs a compare; the one that may see a change goes to the beam.
   uint8_t PollStatus() {
-    if (status_reads >= 2 && config.fast_status_polls) SkipSteadyReads();
-    Charge(VirtualClock::kPortAccessUs);
+    uint64_t read_us = clock.now_us() + VirtualClock::kPortAccessUs;
+    if (read_us < status_until_us) {
+      if (status_reads < 2) {
+        clock.Tick(VirtualClock::kPortAccessUs);  // no event falls due inside the span
+        ++status_reads;
+        return last_status;
+      }
+      // The reads that would give the same value are skipped: this one lands on the first
+      // step at or after the end of the span.
+      if (config.fast_status_polls) {
+        const uint64_t now_us = clock.now_us();
+        const uint64_t same_reads = (status_until_us - now_us - 1) / VirtualClock::kPortAccessUs;
+        read_us = now_us + (same_reads + 1) * VirtualClock::kPortAccessUs;
+      }
+    }
+    clock.AdvanceTo(read_us);
+    if (read_us >= clock.next_event_us()) RunDueEvents();
     const uint8_t status = vga.beam.ReadStatus(clock.now_us());
     status_reads = status == last_status ? status_reads + 1 : 1;
     last_status = status;
+    status_until_us = std::min(vga.beam.steady_until_us(), clock.next_event_us());
     return status;
-  }
-  // The last read was at this microsecond and gave `last_status`.
-  void SkipSteadyReads() {
-    const uint64_t now_us = clock.now_us();
-    const uint64_t steady_us = vga.beam.SteadyUntilUs(now_us, last_status);
-    const uint64_t until_us = std::min(steady_us, clock.next_event_us());
-    if (until_us == VirtualClock::kNever || until_us <= now_us) return;
-    const uint64_t same_reads = (until_us - now_us - 1) / VirtualClock::kPortAccessUs;
-    clock.AdvanceTo(now_us + same_reads * VirtualClock::kPortAccessUs);
   }
   // Costs `us` of virtual time, running whatever falls due.
   void Charge(uint64_t us) {
@@ -139,9 +149,11 @@ struct Machine::Impl {
   uint64_t beeps_seen = 0;
   bool in_events = false;  // a frame handler is running; nested waits leave events to it
   // The program's last accesses: this many reads of input status 1 in a row that gave
-  // `last_status`, with nothing else between them.
+  // `last_status`, with nothing else between them. Reads before `status_until_us` give the
+  // same value with no event due (0: the next read looks again).
   uint32_t status_reads = 0;
   uint8_t last_status = 0;
+  uint64_t status_until_us = 0;
 
  private:
   uint8_t ReadOtherPort(uint16_t port);

@@ -22,16 +22,7 @@ uint64_t VgaBeam::TimeOfDot(uint64_t dot) const {
 
 VgaBeam::Scaled VgaBeam::ScaledDots(uint64_t dots) const {
   const uint64_t scaled = dots * kMicrosPerSecond;
-  return {scaled / timing_.dot_clock_hz, scaled % timing_.dot_clock_hz};
-}
-
-VgaBeam::Scaled VgaBeam::Plus(Scaled a, Scaled b) const {
-  Scaled sum{a.us + b.us, a.rest + b.rest};
-  if (sum.rest >= timing_.dot_clock_hz) {
-    sum.rest -= timing_.dot_clock_hz;
-    ++sum.us;
-  }
-  return sum;
+  return {scaled / timing_.dot_clock_hz, static_cast<uint32_t>(scaled % timing_.dot_clock_hz)};
 }
 
 // Keeps (now - origin) under a second or so: one second is a whole number of dots.
@@ -49,9 +40,7 @@ void VgaBeam::Retime(const BeamTiming& timing, uint64_t now_us) {
   line = std::min(line, timing_.lines_per_frame - 1);
   origin_us_ = now_us;
   origin_dot_ = uint64_t{line} * timing_.dots_per_line;
-  line_scaled_ = ScaledDots(timing_.dots_per_line);
-  display_scaled_ = ScaledDots(timing_.display_dots);
-  frame_start_dot_ = 0;
+  BuildRuns();
   LocateFromScratch(now_us);
   if (!timing_.has_retrace()) {
     next_retrace_us_ = kNever;
@@ -73,8 +62,9 @@ void VgaBeam::PassRetrace() {
 }
 
 int VgaBeam::LineAt(uint64_t now_us) {
-  Locate(now_us);
-  return static_cast<int>(line_);
+  Rebase(now_us);
+  const uint64_t in_frame = DotAt(now_us) % timing_.dots_per_frame();
+  return static_cast<int>(in_frame / timing_.dots_per_line);
 }
 
 uint8_t VgaBeam::LineStatus(uint32_t line) const {
@@ -84,71 +74,44 @@ uint8_t VgaBeam::LineStatus(uint32_t line) const {
   return status;
 }
 
-void VgaBeam::Locate(uint64_t now_us) {
-  if (now_us < next_line_us_) return;
-  if (!StepToNextLine(now_us)) LocateFromScratch(now_us);
+// The status changes only where a line begins or its display part ends.
+void VgaBeam::BuildRuns() {
+  runs_.clear();
+  const uint32_t per_line = timing_.dots_per_line;
+  const uint32_t display_dots = timing_.display_dots;
+  for (uint32_t line = 0; line < timing_.lines_per_frame; ++line) {
+    const uint64_t start_dot = uint64_t{line} * per_line;
+    const uint8_t status = LineStatus(line);
+    if (display_dots > 0) AddRun(start_dot + display_dots, status);
+    if (display_dots < per_line) AddRun(start_dot + per_line, status | kDisplayDisabled);
+  }
+  uint64_t start_dot = 0;
+  for (Run& run : runs_) {
+    run.length = ScaledDots(run.end_dot - start_dot);
+    start_dot = run.end_dot;
+  }
 }
 
-// The common case, a poll on the next line: no division.
-bool VgaBeam::StepToNextLine(uint64_t now_us) {
-  const Scaled start = next_line_scaled_;
-  const Scaled next = Plus(start, line_scaled_);
-  const uint64_t next_us = TimeOf(next);
-  if (now_us >= next_us) return false;
-  line_start_dot_ += timing_.dots_per_line;
-  if (++line_ == timing_.lines_per_frame) {
-    line_ = 0;
-    frame_start_dot_ = line_start_dot_;
+void VgaBeam::AddRun(uint64_t end_dot, uint8_t status) {
+  if (!runs_.empty() && runs_.back().status == status) {
+    runs_.back().end_dot = end_dot;
+  } else {
+    runs_.push_back({end_dot, {}, status});
   }
-  next_line_scaled_ = next;
-  next_line_us_ = next_us;
-  line_display_end_us_ = TimeOf(Plus(start, display_scaled_));
-  EnterLine();
-  return true;
 }
 
 void VgaBeam::LocateFromScratch(uint64_t now_us) {
   Rebase(now_us);
   const uint64_t dot = DotAt(now_us);
-  const uint64_t per_frame = timing_.dots_per_frame();
-  if (dot < frame_start_dot_) frame_start_dot_ = 0;  // after a rebase of a long-idle beam
-  frame_start_dot_ += (dot - frame_start_dot_) / per_frame * per_frame;
-  line_ = static_cast<uint32_t>((dot - frame_start_dot_) / timing_.dots_per_line);
-  line_start_dot_ = frame_start_dot_ + uint64_t{line_} * timing_.dots_per_line;
-  // The next line starts after `dot`, so after the origin: its scaled time is positive.
-  line_origin_us_ = origin_us_;
-  next_line_scaled_ = ScaledDots(line_start_dot_ + timing_.dots_per_line - origin_dot_);
-  next_line_us_ = TimeOf(next_line_scaled_);
-  line_display_end_us_ = TimeOfDot(line_start_dot_ + timing_.display_dots);
-  EnterLine();
-}
-
-void VgaBeam::EnterLine() {
-  line_status_ = LineStatus(line_);
-  next_line_start_status_ = StartStatus(line_ + 1 == timing_.lines_per_frame ? 0 : line_ + 1);
-}
-
-uint8_t VgaBeam::StartStatus(uint32_t line) const {
-  const uint8_t status = LineStatus(line);
-  return timing_.display_dots == 0 ? status | kDisplayDisabled : status;
-}
-
-// The status is a function of the dot the beam is on; it can change only where a line
-// begins or its display part ends. Walks those after this line to the first that reads
-// otherwise, a frame at most.
-uint64_t VgaBeam::SteadyAfterThisLine(uint8_t status) const {
-  const uint32_t lines = timing_.lines_per_frame;
-  const uint32_t display_dots = timing_.display_dots;
-  const uint32_t per_line = timing_.dots_per_line;
-  for (uint32_t k = 1; k <= lines; ++k) {
-    const uint32_t line = (line_ + k) % lines;
-    const uint64_t start_dot = line_start_dot_ + uint64_t{k} * per_line;
-    if (StartStatus(line) != status) return TimeOfDot(start_dot);
-    if (display_dots < per_line && (LineStatus(line) | kDisplayDisabled) != status) {
-      return TimeOfDot(start_dot + display_dots);
-    }
-  }
-  return kNever;
+  const uint64_t in_frame = dot % timing_.dots_per_frame();
+  const auto run = std::upper_bound(runs_.begin(), runs_.end(), in_frame,
+                                    [](uint64_t d, const Run& r) { return d < r.end_dot; });
+  run_ = static_cast<size_t>(run - runs_.begin());
+  // The run ends after `dot`, so after the origin: its scaled time is positive.
+  run_origin_us_ = origin_us_;
+  run_end_ = ScaledDots(dot - in_frame + run->end_dot - origin_dot_);
+  status_ = run->status;
+  steady_until_us_ = TimeOf(run_end_);
 }
 
 }  // namespace emu

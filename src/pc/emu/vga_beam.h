@@ -5,7 +5,9 @@
 // vertical retrace line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace emu {
 
@@ -35,22 +37,14 @@ class VgaBeam {
   // new frame is shorter) and restarts that line.
   void Retime(const BeamTiming& timing, uint64_t now_us);
 
+  // Input status 1 at `now_us` (times only move on). The value read holds until
+  // steady_until_us(), so a program polling it costs a compare a read.
   uint8_t ReadStatus(uint64_t now_us) {
-    if (now_us >= next_line_us_) Locate(now_us);
-    uint8_t status = line_status_;
-    if (now_us >= line_display_end_us_) status |= kDisplayDisabled;
-    return status;
+    if (now_us >= steady_until_us_) FindStatus(now_us);
+    return status_;
   }
-  // The first microsecond after `now_us` at which the status may read otherwise than the
-  // `status` just read at `now_us`, kNever when it never changes.
-  uint64_t SteadyUntilUs(uint64_t now_us, uint8_t status) const {
-    if (now_us < line_display_end_us_) {
-      if ((line_status_ | kDisplayDisabled) != status) return line_display_end_us_;
-    } else if (next_line_start_status_ != status) {
-      return next_line_us_;
-    }
-    return SteadyAfterThisLine(status);
-  }
+  // The first microsecond after the last read at which the status may read otherwise.
+  uint64_t steady_until_us() const { return steady_until_us_; }
   int LineAt(uint64_t now_us);
 
   // When the next vertical retrace begins, kNever with no retrace line in the frame.
@@ -59,48 +53,61 @@ class VgaBeam {
   void PassRetrace();
 
  private:
-  // A time as dots from the origin scaled to microseconds: whole microseconds and the
-  // remainder in dot-clock units, so adding a line's worth needs no division.
+  // A time as dots scaled to microseconds: whole microseconds and the remainder in
+  // dot-clock units, so adding a run's length needs no division.
   struct Scaled {
     uint64_t us = 0;
-    uint64_t rest = 0;  // below dot_clock_hz
+    uint32_t rest = 0;  // below dot_clock_hz, itself below 2^31
+  };
+  // The frame as runs of dots over which the status holds: where each ends, counted from
+  // the frame's first dot, and its length.
+  struct Run {
+    uint64_t end_dot = 0;
+    Scaled length;
+    uint8_t status = 0;
   };
 
   uint64_t DotAt(uint64_t time_us) const;
   uint64_t TimeOfDot(uint64_t dot) const;  // the first microsecond at or after the dot
-  uint64_t TimeOf(Scaled scaled) const { return line_origin_us_ + scaled.us + (scaled.rest != 0); }
-  Scaled Plus(Scaled a, Scaled b) const;
+  uint64_t TimeOf(Scaled scaled) const { return run_origin_us_ + scaled.us + (scaled.rest != 0); }
+  Scaled Plus(Scaled a, Scaled b) const {
+    // No overflow: both rests are below 2^31. No branch either: whether a run's end
+    // carries into the next microsecond changes from run to run.
+    const uint32_t rest = a.rest + b.rest;
+    const uint32_t carry = rest >= timing_.dot_clock_hz;
+    return {a.us + b.us + carry, rest - carry * timing_.dot_clock_hz};
+  }
   Scaled ScaledDots(uint64_t dots) const;
   uint8_t LineStatus(uint32_t line) const;
-  uint8_t StartStatus(uint32_t line) const;  // at the line's first dot
-  uint64_t SteadyAfterThisLine(uint8_t status) const;
-  void EnterLine();
-  void Locate(uint64_t now_us);
+  void AddRun(uint64_t end_dot, uint8_t status);
+  void BuildRuns();
+  // The current run has ended: the common case is a poll in the next one, a few additions.
+  // A poll after a longer pause finds its run by division.
+  void FindStatus(uint64_t now_us) {
+    if (++run_ == runs_.size()) run_ = 0;
+    const Run& run = runs_[run_];
+    run_end_ = Plus(run_end_, run.length);
+    status_ = run.status;
+    steady_until_us_ = TimeOf(run_end_);
+    if (now_us >= steady_until_us_) LocateFromScratch(now_us);
+  }
   void LocateFromScratch(uint64_t now_us);
-  bool StepToNextLine(uint64_t now_us);
   void Rebase(uint64_t now_us);
 
   BeamTiming timing_;
   // Dots count from `origin_dot_` at `origin_us_`; both move on in whole seconds so the
-  // products stay small and exact.
+  // products stay small and exact. Dot 0 is the first dot of a frame.
   uint64_t origin_us_ = 0;
   uint64_t origin_dot_ = 0;
   uint64_t next_retrace_dot_ = 0;
   uint64_t next_retrace_us_ = kNever;
-  // A line and the display part of one in scaled dots.
-  Scaled line_scaled_;
-  Scaled display_scaled_;
-  // The line the status last looked at: its first dot, when its display part ends and when
-  // the next line begins, the next line's start scaled from the origin it was found from.
-  uint64_t line_origin_us_ = 0;
-  uint64_t frame_start_dot_ = 0;  // line 0 of its frame
-  uint64_t line_start_dot_ = 0;
-  Scaled next_line_scaled_;
-  uint64_t next_line_us_ = 0;
-  uint64_t line_display_end_us_ = 0;
-  uint8_t line_status_ = 0;
-  uint8_t next_line_start_status_ = 0;
-  uint32_t line_ = 0;
+  std::vector<Run> runs_;
+  // The run the status last read lies in and when it ends, scaled from `run_origin_us_`.
+  size_t run_ = 0;
+  uint64_t run_origin_us_ = 0;
+  Scaled run_end_;
+  uint8_t status_ = 0;
+  uint64_t steady_until_us_ = 0;
 };
 
 }  // namespace emu

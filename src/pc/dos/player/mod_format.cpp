@@ -56,12 +56,14 @@ HeaderError ReadHeader(const uint8_t* header, uint32_t file_bytes, Header& out) 
   }
   out.song_length = header[SONG_LENGTH];
   if (out.song_length == 0 || out.song_length > MAX_ORDERS) return HeaderError::kNoOrders;
-  // Every one of the 128 orders counts for the stored pattern count, played or not.
+  // Every one of the 128 orders counts for the stored pattern count, played or not. A pattern
+  // past ProTracker's 128 is no module it wrote (and 256 of them would not fit the count).
   uint8_t highest = 0;
   for (uint16_t i = 0; i < MAX_ORDERS; ++i) {
     out.orders[i] = header[ORDER_TABLE + i];
     if (out.orders[i] > highest) highest = out.orders[i];
   }
+  if (highest >= MAX_PATTERNS) return HeaderError::kNoOrders;
   out.patterns = static_cast<uint8_t>(highest + 1);
   out.pattern_bytes = static_cast<uint32_t>(ROWS) * channels * CELL_BYTES;
   const uint32_t all_patterns = out.pattern_bytes * out.patterns;

@@ -11,6 +11,7 @@ namespace mod {
 constexpr uint16_t HEADER_BYTES = 1084;
 constexpr uint8_t SAMPLE_SLOTS = 31;
 constexpr uint8_t MAX_ORDERS = 128;
+constexpr uint8_t MAX_PATTERNS = 128;  // ProTracker's patterns 0-127
 constexpr uint8_t ROWS = 64;
 constexpr uint8_t MAX_CHANNELS = 8;  // what a 386 mixes at 22 kHz with time to spare
 constexpr uint8_t CELL_BYTES = 4;
@@ -29,7 +30,7 @@ struct Header {
   uint8_t channels = 0;
   uint8_t song_length = 0;  // orders played
   uint8_t orders[MAX_ORDERS] = {};
-  uint8_t patterns = 0;        // stored: the highest pattern in the order list, plus one
+  uint8_t patterns = 0;        // stored: the highest pattern in the order list, plus one: 1-128
   uint32_t pattern_bytes = 0;  // one pattern: 64 rows of `channels` cells
   uint32_t body_bytes = 0;     // patterns and sample data, from the end of the header
   SampleInfo samples[SAMPLE_SLOTS];
@@ -40,7 +41,7 @@ enum class HeaderError : uint8_t {
   kTooShort,          // shorter than a header and one pattern
   kNoSignature,       // no M.K. or other 31-sample signature: not a module we read
   kTooManyChannels,   // more than MAX_CHANNELS
-  kNoOrders,          // an order list of length 0 or above 128
+  kNoOrders,          // an order list of length 0 or above 128, or with a pattern above 127
   kPatternsCutShort,  // the file ends inside the patterns
 };
 

@@ -105,7 +105,7 @@ uint16_t LoadModule(const char* name, uint16_t at_segment) {
                .Add(" channels; TARPLAY plays up to ")
                .Digits(mod::MAX_CHANNELS));
     case mod::HeaderError::kNoOrders:
-      Fail(line.Add("a module with no order list to play"));
+      Fail(line.Add("not an order list TARPLAY plays (1-128 orders of patterns 0-127)"));
     case mod::HeaderError::kPatternsCutShort:
       Fail(line.Add("cut short inside its patterns"));
   }

@@ -21,7 +21,10 @@ on_irq_stack:       .word 0
 command_saved_esp:  .long 0
 command_saved_ss:   .word 0
 run_args:           .word 0             /* MixRun's */
-run_end:            .word 0
+run_groups:         .word 0
+run_rest:           .word 0
+run_mask:           .byte 0
+        .balign 2
 keep_paragraphs:    .word 0
 
         .text
@@ -104,8 +107,48 @@ CommandEntry:
         popal
         lretw   $2
 
-/* uint32_t MixRun(MixRunArgs* args): see mixer.cpp. The sum and the arguments are near (DS);
- * the sample is at FS:SI. Per sample: load, scale, add, step by 16.16 in SI:CX. */
+/* uint16_t MixRun(MixRunArgs* args): see mix_run.h. The sum and the arguments are near (DS);
+ * the sample is at FS:SI. Per sample: load, scale, add, step by 16.16 in SI:CX. The step's
+ * whole part is 0 or 1, so each has a loop of its own with it as a constant, and DX keeps the
+ * port of input status 1 for the look at the retrace before each group of eight (the last
+ * group may be shorter). */
+        .macro  MIX_SAMPLE whole, at
+        movsbw  %fs:(%si), %ax
+        imulw   %bp, %ax
+        addw    %ax, \at(%di)
+        addw    %bx, %cx
+        adcw    $\whole, %si
+        .endm
+
+        .macro  MIX_LOOP whole
+        cmpw    $0, run_groups
+        je      2f
+1:      inb     %dx, %al
+        andb    run_mask, %al
+        jnz     .Ldone
+        MIX_SAMPLE \whole, 0
+        MIX_SAMPLE \whole, 2
+        MIX_SAMPLE \whole, 4
+        MIX_SAMPLE \whole, 6
+        MIX_SAMPLE \whole, 8
+        MIX_SAMPLE \whole, 10
+        MIX_SAMPLE \whole, 12
+        MIX_SAMPLE \whole, 14
+        addw    $16, %di
+        decw    run_groups
+        jnz     1b
+2:      cmpw    $0, run_rest            /* fewer than eight, after a look as well */
+        je      .Ldone
+        inb     %dx, %al
+        andb    run_mask, %al
+        jnz     .Ldone
+3:      MIX_SAMPLE \whole, 0
+        addw    $2, %di
+        decw    run_rest
+        jnz     3b
+        jmp     .Ldone
+        .endm
+
         .globl  MixRun
 MixRun:
         pushl   %ebp
@@ -116,27 +159,26 @@ MixRun:
         movw    %bx, run_args
         movw    0(%bx), %ax
         movw    %ax, %fs
-        movw    14(%bx), %ax
-        shlw    $1, %ax
-        addw    12(%bx), %ax
-        movw    %ax, run_end
+        movw    16(%bx), %ax            /* count */
+        movw    %ax, %cx
+        shrw    $3, %ax
+        movw    %ax, run_groups
+        andw    $7, %cx
+        movw    %cx, run_rest
+        movb    18(%bx), %al            /* courteous: the mask is the retrace bit, or 0 */
+        shlb    $3, %al
+        movb    %al, run_mask
         movw    12(%bx), %di
         movw    2(%bx), %si
         movw    4(%bx), %cx
-        movw    6(%bx), %dx
         movw    10(%bx), %bp
+        movw    $0x3DA, %dx             /* input status 1 */
+        cmpw    $0, 6(%bx)
         movw    8(%bx), %bx
-        cmpw    run_end, %di
-        jae     .Ldone
-.Lsample:
-        movsbw  %fs:(%si), %ax
-        imulw   %bp, %ax
-        addw    %ax, (%di)
-        addw    $2, %di
-        addw    %bx, %cx
-        adcw    %dx, %si
-        cmpw    run_end, %di
-        jb      .Lsample
+        jne     .Lwhole_one
+        MIX_LOOP 0
+.Lwhole_one:
+        MIX_LOOP 1
 .Ldone:
         movw    run_args, %bx
         movw    %si, 2(%bx)

@@ -1,5 +1,6 @@
 // The resident player's own door to the machine: port instructions, far memory through FS and
-// GS, and the interrupt flag. Inline, so the resident code needs nothing from the loader.
+// GS, word copies, and the interrupt flag. Inline, so the resident code needs nothing from the
+// loader.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,17 @@ inline void FarPoke16(uint16_t segment, uint16_t offset, uint16_t value) {
                :
                : "r"(segment), "r"(address), "r"(value)
                : "memory");
+}
+
+// Words copied and cleared by the string instructions (ES = DS, the direction flag clear).
+inline void CopyWords(int16_t* to, const int16_t* from, uint16_t count) {
+  uint32_t n = count;
+  asm volatile("addr32 rep movsw" : "+D"(to), "+S"(from), "+c"(n) : : "memory");
+}
+
+inline void ClearWords(int16_t* to, uint16_t count) {
+  uint32_t n = count;
+  asm volatile("addr32 rep stosw" : "+D"(to), "+c"(n) : "a"(0) : "memory");
 }
 
 inline void DisableInterrupts() { asm volatile("cli" : : : "memory"); }

@@ -4,23 +4,10 @@
 
 #include "pc/dos/player/resident/control.h"
 #include "pc/dos/player/resident/hardware.h"
+#include "pc/dos/player/resident/mix_run.h"
 #include "pc/dos/player/resident/sound_blaster.h"
 #include "pc/dos/player/resident/tracker.h"
 #include "pc/dos/player/resident/voice.h"
-
-// The inner loop (entry.S): `count` samples of a voice added into the sum at `sum`. Returns the
-// samples added.
-struct MixRunArgs {
-  uint16_t segment;
-  uint16_t offset;
-  uint16_t fraction;
-  uint16_t step_whole;
-  uint16_t step_fraction;
-  int16_t multiplier;
-  uint16_t sum;  // near address
-  uint16_t count;
-};
-extern "C" uint32_t MixRun(MixRunArgs* args);
 
 namespace tarplay {
 namespace {
@@ -29,7 +16,9 @@ constexpr uint16_t INPUT_STATUS_1 = 0x3DA;
 constexpr uint8_t VERTICAL_RETRACE = 0x08;
 constexpr uint16_t BIOS_DATA = 0x0040, BIOS_VIDEO_MODE = 0x0049;
 constexpr uint8_t MODE_13H = 0x13;
-constexpr uint16_t CONVERT_PIECE = 8;
+// Samples converted between two looks at the retrace: the string instructions copy 16-bit
+// ones at a cycle a word, 8-bit ones take a loop.
+constexpr uint16_t CONVERT_PIECE_16BIT = 32, CONVERT_PIECE_8BIT = 8;
 
 int16_t sum[BLOCK_SAMPLES];  // zero between chunks
 
@@ -39,7 +28,7 @@ bool StopForRetrace() {
   return true;
 }
 
-// Adds `count` samples of the voice.
+// Adds `count` samples of the voice; fewer when it stopped for a retrace.
 uint16_t MixVoice(Voice& v, int16_t* into, uint16_t count) {
   uint16_t done = 0;
   while (done < count && v.active) {
@@ -57,6 +46,9 @@ uint16_t MixVoice(Voice& v, int16_t* into, uint16_t count) {
       v.position += moved >> 16;
       v.fraction = static_cast<uint16_t>(moved);
     } else {
+      // A look here as well: the reckoning above and MixRun's own setup are, together, too long
+      // to go without one at a 386SX's speed.
+      if (StopForRetrace()) return done;
       const uint32_t at = v.first + v.position;
       MixRunArgs args{static_cast<uint16_t>(v.segment + (at >> 4)),
                       static_cast<uint16_t>(at & 15),
@@ -64,9 +56,10 @@ uint16_t MixVoice(Voice& v, int16_t* into, uint16_t count) {
                       static_cast<uint16_t>(v.step >> 16),
                       static_cast<uint16_t>(v.step),
                       v.multiplier,
-                      static_cast<uint16_t>(reinterpret_cast<uintptr_t>(into + done)),
-                      run};
-      mixed = static_cast<uint16_t>(MixRun(&args));
+                      into + done,
+                      run,
+                      mixer.courteous};
+      mixed = MixRun(&args);
       v.position += static_cast<uint16_t>(args.offset - (at & 15));
       v.fraction = args.fraction;
     }
@@ -96,14 +89,21 @@ bool RunTick() {
   while (mixer.tick_under_way) {
     if (StopForRetrace()) return false;
     const uint8_t c = mixer.tick_channel;
-    if (!mixer.tick_voice_due) {
-      TickChannel(c);
-      mixer.tick_voice_due = true;
-      continue;
+    switch (mixer.tick_step) {
+      case TickStep::kCell:
+        TickCell(c);
+        mixer.tick_step = TickStep::kChannel;
+        break;
+      case TickStep::kChannel:
+        TickChannel(c);
+        mixer.tick_step = TickStep::kVoice;
+        break;
+      case TickStep::kVoice:
+        mixer.tick_step = TickStep::kCell;
+        ++mixer.tick_channel;
+        if (TickVoice(c)) mixer.tick_under_way = false;
+        break;
     }
-    mixer.tick_voice_due = false;
-    ++mixer.tick_channel;
-    if (TickVoice(c)) mixer.tick_under_way = false;
   }
   return true;
 }
@@ -111,22 +111,17 @@ bool RunTick() {
 void Convert() {
   const uint16_t at = static_cast<uint16_t>((mixer.written + mixer.converted) % RING_SAMPLES);
   uint16_t n = static_cast<uint16_t>(mixer.chunk_length - mixer.converted);
-  if (n > CONVERT_PIECE) n = CONVERT_PIECE;
+  const uint16_t piece = card.sixteen_bit ? CONVERT_PIECE_16BIT : CONVERT_PIECE_8BIT;
+  if (n > piece) n = piece;
   // The sum is cleared as it is taken, ready for the next chunk.
   int16_t* from = sum + mixer.converted;
   if (card.sixteen_bit) {
-    int16_t* to = reinterpret_cast<int16_t*>(ring) + at;
-    for (uint16_t i = 0; i < n; ++i) {
-      to[i] = from[i];
-      from[i] = 0;
-    }
+    CopyWords(reinterpret_cast<int16_t*>(ring) + at, from, n);
   } else {
     uint8_t* to = ring + at;
-    for (uint16_t i = 0; i < n; ++i) {
-      to[i] = static_cast<uint8_t>((from[i] >> 8) ^ 0x80);
-      from[i] = 0;
-    }
+    for (uint16_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>((from[i] >> 8) ^ 0x80);
   }
+  ClearWords(from, n);
   mixer.converted = static_cast<uint16_t>(mixer.converted + n);
 }
 
@@ -180,6 +175,7 @@ void MixPending() {
       mixer.converted = 0;
     }
     while (mixer.chunk_channel < module.header.channels) {
+      if (StopForRetrace()) return;
       mixer.chunk_done = static_cast<uint16_t>(
           mixer.chunk_done +
           MixVoice(voices[mixer.chunk_channel], sum + mixer.chunk_done,
@@ -188,7 +184,10 @@ void MixPending() {
       ++mixer.chunk_channel;
       mixer.chunk_done = 0;
     }
-    while (mixer.converted < mixer.chunk_length) Convert();
+    while (mixer.converted < mixer.chunk_length) {
+      if (StopForRetrace()) return;
+      Convert();
+    }
     mixer.written = static_cast<uint16_t>(mixer.written + mixer.chunk_length);
     mixer.samples_to_tick = static_cast<uint16_t>(mixer.samples_to_tick - mixer.chunk_length);
     mixer.chunk_length = 0;

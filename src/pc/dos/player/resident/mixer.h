@@ -3,10 +3,11 @@
 // interrupts at the end of each block, and the mixer keeps the other seven filled.
 //
 // While the foreground is in BIOS mode 13h (the magazine's mode, tweaked) the mixer looks at
-// the vertical retrace between two chunks and between two steps of a tick, and stops when it
-// sees one, so that a program polling for the retrace sees it; it goes on at the next block.
-// With fewer than two blocks ready it does not stop. Stopping inside a chunk, which would keep
-// the retraces better at a 386's speed, broke the sound (clicks in DOSBox's recording).
+// the vertical retrace every few microseconds of a 386's work (before each group of eight
+// samples of a voice, each piece of conversion, each step of a tick) and stops when it sees
+// one, so that a program polling for a retrace of two lines (64 us) still sees it; the work
+// left goes on where it stopped at the next block. With fewer than two blocks ready it does
+// not stop.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ constexpr uint16_t BLOCK_SAMPLES = 128;
 constexpr uint16_t RING_BLOCKS = 8;
 constexpr uint16_t RING_SAMPLES = BLOCK_SAMPLES * RING_BLOCKS;
 constexpr uint16_t RING_BYTES_MAX = RING_SAMPLES * 2;  // 16-bit samples
+
+enum class TickStep : uint8_t { kCell, kChannel, kVoice };
 
 struct MixerState {
   volatile uint16_t blocks_played = 0;  // card interrupts so far
@@ -30,7 +33,7 @@ struct MixerState {
   // The work under way when the mixer last stopped for a retrace.
   bool tick_under_way = false;
   uint8_t tick_channel = 0;
-  bool tick_voice_due = false;  // the channel's notes are taken, its voice not yet set
+  TickStep tick_step = TickStep::kCell;  // the channel's next step
   uint16_t chunk_length = 0;
   uint8_t chunk_channel = 0;
   uint16_t chunk_done = 0;

@@ -19,6 +19,10 @@ constexpr uint32_t FINETUNE_SCALE[16] = {69433, 68933, 68438, 67945, 67456, 6697
 constexpr uint8_t SINE[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
                               224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
                               212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
+// The pattern periods taken as notes, from 4 below B-3 to 30 above C-1.
+constexpr uint16_t NOTE_PERIOD_LOW = PERIODS[NOTES - 1] - 4;
+constexpr uint16_t NOTE_PERIOD_HIGH = PERIODS[0] + 30;
+
 constexpr uint16_t PERIOD_MIN = 113;  // B-3: ProTracker's slides stop here
 constexpr uint16_t PERIOD_MAX = 856;  // C-1
 // Vibrato may reach below B-3; at 22 kHz this floor keeps the mixer's step below 2.0.
@@ -41,6 +45,12 @@ struct Track {
   uint8_t offset_memory = 0;
   uint8_t loop_row = 0, loop_count = 0;
   uint16_t delayed_period = 0;  // EDx: the note that waits for its tick
+  bool trigger_due = false;     // a row's note, started with the voice: a step of its own
+  mod::Cell cell;               // the row's, read in a step of its own
+  // Arpeggio's note in the table, found once for the period and finetune it was found for.
+  uint16_t arpeggio_period = 0;
+  int8_t arpeggio_finetune = 0;
+  uint8_t arpeggio_note = 0;
 };
 
 struct Song {
@@ -60,6 +70,7 @@ struct Song {
 };
 
 uint16_t period_table[16][NOTES];
+uint8_t note_of_period[NOTE_PERIOD_HIGH - NOTE_PERIOD_LOW + 1];
 Track tracks[mod::MAX_CHANNELS];
 Song song;
 
@@ -76,9 +87,8 @@ mod::Cell CellAt(uint8_t channel) {
   return mod::DecodeCell(bytes);
 }
 
-// A pattern's period, moved to the sample's finetune; one outside the table stays as it is.
-uint16_t Tuned(uint16_t period, int8_t finetune) {
-  if (period < PERIODS[NOTES - 1] - 4 || period > PERIODS[0] + 30) return period;
+// The note nearest to a pattern's period in NOTE_PERIOD_LOW-HIGH.
+uint8_t NearestNote(uint16_t period) {
   // The table falls: find the first period at or below, then take the nearer neighbour.
   uint8_t low = 0, high = NOTES - 1;
   while (low < high) {
@@ -90,14 +100,33 @@ uint16_t Tuned(uint16_t period, int8_t finetune) {
     }
   }
   if (low > 0 && PERIODS[low - 1] - period < period - PERIODS[low]) --low;
-  return period_table[finetune + 8][low];
+  return low;
 }
 
-uint16_t Arpeggio(const Track& t, uint8_t semitones) {
+// A pattern's period, moved to the sample's finetune; one outside the table stays as it is.
+// The table's note, when it is one, is kept for Arpeggio (each row of the table falls, so it is
+// the note Arpeggio's own search finds). The notes are looked up, not searched for, at play.
+uint16_t Tuned(uint16_t period, int8_t finetune, Track& t) {
+  if (period < NOTE_PERIOD_LOW || period > NOTE_PERIOD_HIGH) return period;
+  const uint8_t note = note_of_period[period - NOTE_PERIOD_LOW];
+  t.arpeggio_period = period_table[finetune + 8][note];
+  t.arpeggio_finetune = finetune;
+  t.arpeggio_note = note;
+  return t.arpeggio_period;
+}
+
+// The search is kept out of the ticks (a 386 takes longer over it than the retrace the
+// foreground may be waiting for lasts): Tuned has found the note, or it is found once.
+uint16_t Arpeggio(Track& t, uint8_t semitones) {
   const uint16_t* row = period_table[t.finetune + 8];
-  uint8_t i = 0;
-  while (i < NOTES - 1 && row[i] > t.period) ++i;
-  const uint8_t note = static_cast<uint8_t>(i + semitones);
+  if (t.arpeggio_period != t.period || t.arpeggio_finetune != t.finetune) {
+    uint8_t i = 0;
+    while (i < NOTES - 1 && row[i] > t.period) ++i;
+    t.arpeggio_period = t.period;
+    t.arpeggio_finetune = t.finetune;
+    t.arpeggio_note = i;
+  }
+  const uint8_t note = static_cast<uint8_t>(t.arpeggio_note + semitones);
   return row[note < NOTES ? note : NOTES - 1];
 }
 
@@ -229,14 +258,14 @@ void NewRow(uint8_t channel, const mod::Cell& cell) {
   if (cell.effect == 0x9 && cell.param != 0) t.offset_memory = cell.param;
   if (cell.period != 0) {
     if (cell.effect == 0xE && x == 0x5) t.finetune = static_cast<int8_t>((y ^ 8) - 8);
-    const uint16_t period = Tuned(cell.period, t.finetune);
+    const uint16_t period = Tuned(cell.period, t.finetune, t);
     if (cell.effect == 0x3 || cell.effect == 0x5) {
       t.porta_target = period;
     } else if (cell.effect == 0xE && x == 0xD && y != 0) {
       t.delayed_period = period;
     } else {
       t.period = period;
-      Trigger(channel, cell.effect == 0x9 ? t.offset_memory * 256u : 0);
+      t.trigger_due = true;
       if (t.vibrato_wave < 4) t.vibrato_pos = 0;
       if (t.tremolo_wave < 4) t.tremolo_pos = 0;
     }
@@ -384,6 +413,9 @@ void MakePeriodTable() {
       period_table[f][i] = static_cast<uint16_t>((PERIODS[i] * FINETUNE_SCALE[f] + 32768) >> 16);
     }
   }
+  for (uint16_t p = NOTE_PERIOD_LOW; p <= NOTE_PERIOD_HIGH; ++p) {
+    note_of_period[p - NOTE_PERIOD_LOW] = NearestNote(p);
+  }
 }
 
 void SilenceVoices() {
@@ -396,15 +428,24 @@ void ResetSong() {
   SilenceVoices();
 }
 
+void TickCell(uint8_t c) {
+  if (song.tick == 0 && !song.repeating) tracks[c].cell = CellAt(c);
+}
+
 void TickChannel(uint8_t c) {
   if (song.tick == 0 && !song.repeating) {
-    NewRow(c, CellAt(c));
+    NewRow(c, tracks[c].cell);
   } else {
     TickEffects(c);
   }
 }
 
 bool TickVoice(uint8_t c) {
+  Track& t = tracks[c];
+  if (t.trigger_due) {
+    t.trigger_due = false;
+    Trigger(c, t.effect == 0x9 ? t.offset_memory * 256u : 0);
+  }
   UpdateVoice(c);
   if (c + 1 < module.header.channels) return false;
   EndTick();
