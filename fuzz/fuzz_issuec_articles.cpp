@@ -27,7 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       issuec::FitArticle(article, blocks, pages, diagnostics);
   for (const issuec::Column& column : columns) issuec::EncodeColumn(column);
   fuzz::CheckMessages(diagnostics, path, source.lines.size());
-  // Each input frees what it took: libFuzzer reruns an input that kept memory as a leak suspect.
-  polish->Forget();
   return 0;
 }

@@ -230,5 +230,41 @@ TEST(Layout, GivenAWordOfThirtyOneCellsWhenLaidOutThenItFillsALineAlone) {
   EXPECT_EQ(Cells(lines[1]), 31);
 }
 
+// The text of laid lines without the filler, hyphens joined back into their words.
+std::string Text(const std::vector<LaidLine>& lines) {
+  std::string text;
+  for (const LaidLine& line : lines) {
+    std::string shown;
+    for (char c : line.bytes) {
+      if (c != '\xFF') shown += c;
+    }
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    if (line.hyphenated) shown.pop_back();
+    text += shown;
+    if (!line.hyphenated && line.continues) text += ' ';
+  }
+  return text;
+}
+
+TEST(Layout, GivenAParagraphWhoseFirstFitCountNeedsALineFarShortOfFullThenBothCountsAreLaidOut) {
+  // First fit gives three lines, the first only "najprawdopodobniej"; every line of three
+  // starts with one much shorter than the longest it could be, which the cheap search leaves
+  // out. Hyphens make it two lines; the three are still offered for fitting.
+  Diagnostics diagnostics;
+  const std::string text = "najprawdopodobniej w bezposrednio X1234567890123456789";
+  const ArticleSource article = ParseArticle(test::Source(Title() + text), diagnostics);
+  const std::vector<LaidBlock> blocks = LayOutArticle(article, test::Polish(), diagnostics);
+  ASSERT_TRUE(diagnostics.Ok());
+  ASSERT_EQ(blocks.size(), 2u);
+  const LaidBlock& paragraph = blocks[1];
+  EXPECT_EQ(paragraph.lines.size(), 2u);
+  EXPECT_EQ(paragraph.other.size(), 3u);
+  EXPECT_GT(paragraph.other_cost, 0);
+  for (const std::vector<LaidLine>* lines : {&paragraph.lines, &paragraph.other}) {
+    EXPECT_EQ(Text(*lines), text);
+    for (const LaidLine& line : *lines) EXPECT_LE(Cells(line.bytes), 32) << line.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace issuec

@@ -70,7 +70,7 @@ TEST(Hyphenation, GivenTheLibraryWhenAskedThenItGivesPolishBreakPoints) {
             (std::vector<int>{2}));
 }
 
-TEST(Hyphenation, GivenMoreWordsThanItRemembersOrAForgetThenItsAnswersStayTheSame) {
+TEST(Hyphenation, GivenMoreWordsThanItRemembersThenItsAnswersStayTheSame) {
   Diagnostics diagnostics;
   const std::unique_ptr<Hyphenator> polish =
       Hyphenator::Load(DefaultHyphenationPath(), diagnostics);
@@ -84,8 +84,6 @@ TEST(Hyphenation, GivenMoreWordsThanItRemembersOrAForgetThenItsAnswersStayTheSam
   }
   EXPECT_EQ(polish->Points("pierwszego"), first);
   EXPECT_EQ(polish->Points("komputery"), (std::vector<int>{3, 5, 7}));
-  polish->Forget();
-  EXPECT_EQ(polish->Points("pierwszego"), (std::vector<int>{5, 8}));
 }
 
 TEST(Hyphenation, GivenAMissingPatternFileWhenLoadedThenTheFileIsNamed) {

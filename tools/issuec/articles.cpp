@@ -1,37 +1,31 @@
 #include "articles.h"
 
+#include <string_view>
 #include <utility>
 
 namespace issuec {
-
-namespace {
-
-bool StartsWith(const std::u32string& text, const std::u32string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-}  // namespace
 
 ArticleSource ParseArticle(const SourceFile& source, Diagnostics& diagnostics) {
   ArticleSource article;
   article.path = source.path;
   bool in_block = false;  // the previous line belongs to the last block
   for (const SourceLine& raw : source.lines) {
-    const SourceLine line{raw.number, TrimEnd(raw.text)};
-    if (line.text.empty()) {
+    const std::u32string_view text = TrimEndView(raw.text);
+    if (text.empty()) {
       in_block = false;
       continue;
     }
-    article.last_line = line.number;
+    article.last_line = raw.number;
     BlockKind kind = BlockKind::Paragraph;
-    if (StartsWith(line.text, U"# ")) {
+    if (text.starts_with(U"# ")) {
       kind = BlockKind::Heading;
-    } else if (StartsWith(line.text, U"  ")) {
+    } else if (text.starts_with(U"  ")) {
       kind = BlockKind::Verbatim;
     }
     BlockLine block_line;
-    block_line.number = line.number;
-    block_line.cells = ToCells(source.path, line, kind == BlockKind::Verbatim, diagnostics);
+    block_line.number = raw.number;
+    block_line.cells =
+        ToCells(source.path, raw.number, text, kind == BlockKind::Verbatim, diagnostics);
     if (kind == BlockKind::Heading) {
       block_line.cells.erase(block_line.cells.begin(), block_line.cells.begin() + 2);
     }
@@ -41,7 +35,7 @@ ArticleSource ParseArticle(const SourceFile& source, Diagnostics& diagnostics) {
       article.blocks.back().lines.push_back(std::move(block_line));
     } else {
       if (article.blocks.empty() && kind != BlockKind::Heading) {
-        diagnostics.Error(AtLine(source.path, line.number, 1),
+        diagnostics.Error(AtLine(source.path, raw.number, 1),
                           "an article begins with its title: a line starting with '# '");
       }
       article.blocks.emplace_back();

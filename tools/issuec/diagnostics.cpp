@@ -19,15 +19,27 @@ Where AtPixel(const std::string& file, int x, int y) {
 }
 
 std::string Describe(const Where& where, const std::string& what) {
-  std::string text = where.file;
+  // One string grown once: a source of stray bytes has a message for each.
+  std::string text;
+  text.reserve(where.file.size() + what.size() + 32);
+  text += where.file;
   if (where.pixel_x >= 0) {
-    text +=
-        ": pixel (" + std::to_string(where.pixel_x) + ", " + std::to_string(where.pixel_y) + ")";
+    text += ": pixel (";
+    text += std::to_string(where.pixel_x);
+    text += ", ";
+    text += std::to_string(where.pixel_y);
+    text += ')';
   } else if (where.line > 0) {
-    text += ":" + std::to_string(where.line);
-    if (where.column > 0) text += ":" + std::to_string(where.column);
+    text += ':';
+    text += std::to_string(where.line);
+    if (where.column > 0) {
+      text += ':';
+      text += std::to_string(where.column);
+    }
   }
-  return text + ": " + what;
+  text += ": ";
+  text += what;
+  return text;
 }
 
 void Diagnostics::Error(const Where& where, const std::string& what) {

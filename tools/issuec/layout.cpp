@@ -22,11 +22,18 @@ struct Split {
   bool own_hyphen = false;
 };
 
-// A word as Mazovia bytes, one a cell (a no-break space inside it stays a space).
+// A word as Mazovia bytes, one a cell (a no-break space inside it stays a space), held in
+// place: a word never outgrows a line, and an article's words then cost no allocation each.
 struct Word {
-  std::string bytes;
-  int source_line = 0;
+  std::array<char, INK_CELLS> bytes{};
+  uint8_t size = 0;
   bool joined = false;  // no line break between it and the next word
+  int source_line = 0;
+  std::string_view View() const { return {bytes.data(), size}; }
+  void Append(std::string_view more) {
+    std::copy(more.begin(), more.end(), bytes.begin() + size);
+    size = static_cast<uint8_t>(size + more.size());
+  }
 };
 
 bool BreaksWords(const Cell& cell) {
@@ -39,26 +46,28 @@ constexpr std::array<uint8_t, 18> POLISH_LETTERS = {0x86, 0x8D, 0x8F, 0x90, 0x91
 constexpr std::array<uint8_t, 9> POLISH_CAPITALS = {0x8F, 0x90, 0x95, 0x98, 0x9C,
                                                     0xA0, 0xA1, 0xA3, 0xA5};
 
-bool IsLetter(uint8_t byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         std::find(POLISH_LETTERS.begin(), POLISH_LETTERS.end(), byte) != POLISH_LETTERS.end();
-}
+// What each byte is to the word rules, one table looked up rather than lists searched.
+enum ByteClass : uint8_t { LETTER = 1, CAPITAL = 2, DIGIT = 4, OPENING = 8, CLOSING = 16 };
+constexpr std::array<uint8_t, 256> BYTE_CLASSES = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = LETTER;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = LETTER | CAPITAL;
+  for (uint8_t c : POLISH_LETTERS) classes[c] |= LETTER;
+  for (uint8_t c : POLISH_CAPITALS) classes[c] |= CAPITAL;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = DIGIT;
+  for (uint8_t c : {'(', '"', '\'', '['}) classes[c] |= OPENING;
+  for (uint8_t c : {'.', ',', ';', ':', '!', '?', ')', '"', '\'', ']'}) classes[c] |= CLOSING;
+  return classes;
+}();
 
-bool IsCapital(uint8_t byte) {
-  return (byte >= 'A' && byte <= 'Z') ||
-         std::find(POLISH_CAPITALS.begin(), POLISH_CAPITALS.end(), byte) != POLISH_CAPITALS.end();
-}
+bool Is(ByteClass kind, uint8_t byte) { return (BYTE_CLASSES[byte] & kind) != 0; }
+bool IsLetter(uint8_t byte) { return Is(LETTER, byte); }
+bool IsCapital(uint8_t byte) { return Is(CAPITAL, byte); }
+bool IsDigit(uint8_t byte) { return Is(DIGIT, byte); }
+bool IsOpening(uint8_t byte) { return Is(OPENING, byte); }
+bool IsClosing(uint8_t byte) { return Is(CLOSING, byte); }
 
-bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
-
-bool IsOpening(uint8_t byte) { return byte == '(' || byte == '"' || byte == '\'' || byte == '['; }
-
-bool IsClosing(uint8_t byte) {
-  return byte == '.' || byte == ',' || byte == ';' || byte == ':' || byte == '!' || byte == '?' ||
-         byte == ')' || byte == '"' || byte == '\'' || byte == ']';
-}
-
-uint8_t At(const std::string& word, size_t i) { return static_cast<uint8_t>(word[i]); }
+uint8_t At(std::string_view word, size_t i) { return static_cast<uint8_t>(word[i]); }
 
 // Units and the abbreviations that go with a number (Mazovia spelling).
 constexpr std::string_view UNITS[] = {
@@ -128,49 +137,53 @@ constexpr std::string_view UNITS[] = {
 };
 
 // Words in source order; a word longer than a line is reported and cut to 31 cells.
-std::vector<Word> Words(const std::string& file, const Block& block, Diagnostics& diagnostics) {
-  std::vector<Word> words;
+void Words(const std::string& file, const Block& block, std::vector<Word>& words,
+           Diagnostics& diagnostics) {
+  words.clear();
   for (const BlockLine& line : block.lines) {
+    const size_t count = line.cells.size();
     size_t i = 0;
-    while (i < line.cells.size()) {
+    while (i < count) {
       if (BreaksWords(line.cells[i])) {
         ++i;
         continue;
       }
-      Word word;
+      const size_t begin = i;
+      while (i < count && !BreaksWords(line.cells[i])) ++i;
+      if (i - begin > static_cast<size_t>(INK_CELLS)) {
+        std::string bytes;
+        for (size_t k = begin; k < i; ++k) bytes += static_cast<char>(line.cells[k].byte);
+        diagnostics.Error(AtLine(file, line.number, line.cells[begin].column),
+                          "the word '" + ColumnToUtf8(bytes) + "' is " +
+                              std::to_string(bytes.size()) + " cells long; a line holds 31");
+      }
+      Word& word = words.emplace_back();
       word.source_line = line.number;
-      const int column = line.cells[i].column;
-      for (; i < line.cells.size() && !BreaksWords(line.cells[i]); ++i) {
-        word.bytes += static_cast<char>(line.cells[i].byte);
+      word.size = static_cast<uint8_t>(std::min(i - begin, static_cast<size_t>(INK_CELLS)));
+      for (size_t k = 0; k < word.size; ++k) {
+        word.bytes[k] = static_cast<char>(line.cells[begin + k].byte);
       }
-      if (word.bytes.size() > static_cast<size_t>(INK_CELLS)) {
-        diagnostics.Error(AtLine(file, line.number, column),
-                          "the word '" + ColumnToUtf8(word.bytes) + "' is " +
-                              std::to_string(word.bytes.size()) + " cells long; a line holds 31");
-        word.bytes.resize(INK_CELLS);
-      }
-      words.push_back(std::move(word));
     }
   }
-  return words;
 }
 
-int Width(const Word& word) { return static_cast<int>(word.bytes.size()); }
+int Width(const Word& word) { return word.size; }
 
 // A number and its unit become one word with a space that neither breaks nor stretches.
 void JoinUnits(std::vector<Word>& words) {
-  std::vector<Word> joined;
-  for (Word& word : words) {
-    if (!joined.empty() && IsNumber(joined.back().bytes) && IsUnit(word.bytes) &&
-        Width(joined.back()) + 1 + Width(word) <= INK_CELLS) {
-      Word& number = joined.back();
-      number.bytes += static_cast<char>(BYTE_SPACE);
-      number.bytes += word.bytes;
+  size_t kept = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (kept > 0 && IsNumber(words[kept - 1].View()) && IsUnit(words[i].View()) &&
+        Width(words[kept - 1]) + 1 + Width(words[i]) <= INK_CELLS) {
+      Word& number = words[kept - 1];
+      const char space = static_cast<char>(BYTE_SPACE);
+      number.Append({&space, 1});
+      number.Append(words[i].View());
       continue;
     }
-    joined.push_back(std::move(word));
+    words[kept++] = words[i];
   }
-  words = std::move(joined);
+  words.resize(kept);
 }
 
 // A one-letter word keeps to the word after it, as long as the two (or a run of such words
@@ -178,7 +191,7 @@ void JoinUnits(std::vector<Word>& words) {
 void JoinOneLetterWords(std::vector<Word>& words) {
   for (size_t i = 0; i < words.size();) {
     size_t end = i;
-    while (end + 1 < words.size() && IsOneLetterWord(words[end].bytes)) ++end;
+    while (end + 1 < words.size() && IsOneLetterWord(words[end].View())) ++end;
     if (end > i) {
       int width = -1;
       for (size_t k = i; k <= end; ++k) width += 1 + Width(words[k]);
@@ -194,7 +207,7 @@ void JoinOneLetterWords(std::vector<Word>& words) {
 // capital but the first) by the patterns, a compound at its own hyphen.
 void FindSplits(const Word& word, const Hyphenator& hyphenator, std::vector<Split>& splits) {
   splits.clear();
-  const std::string& bytes = word.bytes;
+  const std::string_view bytes = word.View();
   const int size = static_cast<int>(bytes.size());
   int begin = 0, end = size;
   while (begin < end && IsOpening(At(bytes, begin))) ++begin;
@@ -241,102 +254,127 @@ constexpr int64_t LONE_TAIL_COST = 20000;     // a paragraph's last line only a 
 constexpr int64_t NO_LAYOUT = std::numeric_limits<int64_t>::max() / 4;
 constexpr int NEAR_FULL_CELLS = 12;
 
-class Paragraph {
+// Breaks a paragraph into lines: every break it may take, every line between two breaks with
+// what it costs, and a search for the cheapest layouts in a given number of lines. Its tables
+// are kept from one paragraph to the next, so an article's paragraphs allocate none of their own.
+class LineBreaker {
  public:
-  // Breaks at the spaces, and with a hyphenator inside words too.
-  Paragraph(const std::vector<Word>& words, const Hyphenator* hyphenator) : words_(words) {
-    std::vector<Split> splits;
+  // `words` in as many lines as first-fit wrapping at the spaces gives, or in one fewer where
+  // hyphens make that cheaper; the other of the two is kept for fitting the article to its
+  // pages.
+  void LayOut(const std::vector<Word>& words, const Hyphenator& hyphenator, LaidBlock& laid) {
+    words_ = &words;
+    FindBreaks(hyphenator);
+    FindLines(true);
+    const int lines = FirstFitLines();
+    // The longest line from every break is always kept, so the fewest lines are the same with
+    // all lines; only a count above them can need the short ones, and the search is then
+    // made again with them. One search serves both counts: the cheapest way to a break in so
+    // many lines does not depend on how many lines follow.
+    bool all_lines = false;
+    Search(lines);
+    if (!Reached(lines) && fewest_[0] <= lines) {
+      FindLines(false);
+      Search(lines);
+      all_lines = true;
+    }
+    laid.lines.clear();
+    if (Reached(lines)) {
+      Lines(lines, laid.lines);
+      laid.cost = CostTo(lines);
+    }
+    if (lines == 1) return;
+    if (!Reached(lines - 1) && !all_lines && fewest_[0] <= lines - 1) {
+      FindLines(false);
+      Search(lines);
+    }
+    if (!Reached(lines - 1)) return;
+    std::vector<LaidLine> shorter;
+    Lines(lines - 1, shorter);
+    const int64_t shorter_cost = CostTo(lines - 1);
+    if (shorter_cost <= laid.cost) std::swap(laid.lines, shorter);
+    laid.other = std::move(shorter);
+    laid.other_cost = std::max(laid.cost, shorter_cost) - std::min(laid.cost, shorter_cost);
+    laid.cost = std::min(laid.cost, shorter_cost);
+  }
+
+ private:
+  // Breaks at the spaces and inside words; per break the furthest break a line from it
+  // reaches (at least the next one) and the last break at a space at or before it.
+  void FindBreaks(const Hyphenator& hyphenator) {
+    const std::vector<Word>& words = *words_;
+    breaks_.clear();
     int x = 0;
-    for (size_t i = 0; i < words_.size(); ++i) {
+    for (size_t i = 0; i < words.size(); ++i) {
       const int word = static_cast<int>(i);
-      if (i == 0 || !words_[i - 1].joined) breaks_.push_back({word, false, {}, x, x - 1, word - 1});
-      if (hyphenator != nullptr) FindSplits(words_[i], *hyphenator, splits);
-      for (const Split& split : splits) {
+      if (i == 0 || !words[i - 1].joined) breaks_.push_back({word, false, {}, x, x - 1, word - 1});
+      FindSplits(words[i], hyphenator, splits_);
+      for (const Split& split : splits_) {
         breaks_.push_back({word, true, split, x + split.prefix_to - (split.own_hyphen ? 1 : 0),
                            x + split.prefix_to + (split.own_hyphen ? 0 : 1), word});
       }
-      x += Width(words_[i]) + 1;
+      x += Width(words[i]) + 1;
     }
-    const int count = static_cast<int>(words_.size());
+    const int count = static_cast<int>(words.size());
     breaks_.push_back({count, false, {}, x, x - 1, count - 1});
-    FindLines(true);
+    const int last = static_cast<int>(breaks_.size()) - 1;
+    reach_.resize(breaks_.size());
+    space_at_.resize(breaks_.size());
+    int end = 1;  // a line from a later break reaches at least as far
+    for (int a = 0; a < last; ++a) {
+      end = std::max(end, a + 1);
+      while (end < last && NaturalWidth(a, end + 1) <= INK_CELLS) ++end;
+      reach_[a] = end;
+    }
+    for (int b = 0; b <= last; ++b) space_at_[b] = breaks_[b].split ? space_at_[b - 1] : b;
   }
 
-  // The cheapest layout in exactly `lines` lines, if there is one; `wide` tells whether a
-  // line of it has a gap of 4 cells or more.
-  bool LayOut(int lines, LaidBlock& block, bool& wide) {
-    auto [chosen, cost] = Choose(lines);
-    // The longest line from every break is always kept, so the fewest lines are the same
-    // with all lines; only a count above them can need the short ones.
-    if (chosen.empty() && fewest_[0] <= lines) {
-      FindLines(false);
-      std::tie(chosen, cost) = Choose(lines);
-      if (chosen.empty()) return false;
-    }
-    block.lines.clear();
-    wide = false;
-    for (size_t n = 0; n + 1 < chosen.size(); ++n) {
-      const bool final_line = n + 2 == chosen.size();
-      block.lines.push_back(Line(chosen[n], chosen[n + 1], final_line));
-      if (!final_line && Widest(chosen[n], chosen[n + 1]) >= 4) wide = true;
-    }
-    block.cost = cost;
-    return true;
-  }
-
-  // As many lines as first-fit wrapping at the spaces gives.
+  // As many lines as first-fit wrapping at the spaces gives: each line to the last space it
+  // reaches, or past a word too long for the rest of the line, to the space after it.
   int FirstFitLines() const {
     const int last = static_cast<int>(breaks_.size()) - 1;
     int lines = 0;
     for (int a = 0; a < last; ++lines) {
-      int next = -1;
-      for (int b = a + 1; b <= last; ++b) {
-        if (breaks_[b].split) continue;
-        if (next >= 0 && NaturalWidth(a, b) > INK_CELLS) break;
-        next = b;
+      int next = space_at_[reach_[a]];
+      if (next <= a) {
+        next = reach_[a] + 1;
+        while (breaks_[next].split) ++next;
       }
       a = next;
     }
     return lines;
   }
 
- private:
-  // Every line a break can start, with what it costs, and the fewest lines from each break to
-  // the end. `near_full` leaves out lines more than NEAR_FULL_CELLS shorter than the longest
-  // line from the same break: they would cost too much to be chosen, unless the line count
-  // forces them, in which case the search is made again with them.
+  // The lines a break can start: to each break from line_from_ up to its reach; and the fewest
+  // lines from each break to the end and from the start to it. `near_full` leaves out lines
+  // more than NEAR_FULL_CELLS shorter than the longest line from the same break: they would
+  // cost too much to be chosen, unless the line count forces them, in which case the search is
+  // made again with them.
   void FindLines(bool near_full) {
     const int last = static_cast<int>(breaks_.size()) - 1;
-    edges_.clear();
-    edges_.reserve(breaks_.size() * 8);
-    first_edge_.assign(breaks_.size() + 1, 0);
-    int end = 1;  // the furthest break a line from `a` reaches; it never moves back
+    line_from_.resize(breaks_.size());
     for (int a = 0; a < last; ++a) {
-      first_edge_[a] = static_cast<int>(edges_.size());
-      end = std::max(end, a + 1);
-      while (end < last && NaturalWidth(a, end + 1) <= INK_CELLS) ++end;
+      const int end = reach_[a];
       int b = a + 1;
       if (near_full) {
         const int least = NaturalWidth(a, end) - NEAR_FULL_CELLS;
         b = end;
         while (b > a + 1 && NaturalWidth(a, b - 1) >= least) --b;
       }
-      for (; b <= end; ++b) edges_.push_back({b, b == last ? FinalCost(a, b) : Cost(a, b)});
+      line_from_[a] = b;
     }
-    first_edge_[last] = first_edge_[last + 1] = static_cast<int>(edges_.size());
-    constexpr int FAR = std::numeric_limits<int>::max() / 2;
-    fewest_.assign(breaks_.size(), FAR);
+    // The longest line from a break is always among its lines, and a later break never needs
+    // more lines to the end (the reach never moves back), so the longest line starts a
+    // shortest way.
+    fewest_.resize(breaks_.size());
     fewest_[last] = 0;
-    for (int a = last - 1; a >= 0; --a) {
-      for (int e = first_edge_[a]; e < first_edge_[a + 1]; ++e) {
-        fewest_[a] = std::min(fewest_[a], 1 + fewest_[edges_[e].to]);
-      }
-    }
+    for (int a = last - 1; a >= 0; --a) fewest_[a] = 1 + fewest_[reach_[a]];
+    constexpr int FAR = std::numeric_limits<int>::max() / 2;
     fewest_to_.assign(breaks_.size(), FAR);
     fewest_to_[0] = 0;
     for (int a = 0; a < last; ++a) {
-      for (int e = first_edge_[a]; e < first_edge_[a + 1]; ++e) {
-        fewest_to_[edges_[e].to] = std::min(fewest_to_[edges_[e].to], fewest_to_[a] + 1);
+      for (int b = line_from_[a]; b <= reach_[a]; ++b) {
+        fewest_to_[b] = std::min(fewest_to_[b], fewest_to_[a] + 1);
       }
     }
   }
@@ -344,14 +382,6 @@ class Paragraph {
   // The cells a line from break a to break b takes, and its gaps.
   int NaturalWidth(int a, int b) const { return breaks_[b].end_x - breaks_[a].start_x; }
   int Gaps(int a, int b) const { return breaks_[b].end_word - breaks_[a].word; }
-
-  // The widest gap of a justified line, or for a lone word the cells it leaves plus one.
-  int Widest(int a, int b) const {
-    const int missing = INK_CELLS - NaturalWidth(a, b);
-    const int gaps = Gaps(a, b);
-    if (gaps == 0) return missing > 0 ? missing + 1 : 0;
-    return 1 + missing / gaps + (missing % gaps > 0 ? 1 : 0);
-  }
 
   int64_t Cost(int a, int b) const {
     const int missing = INK_CELLS - NaturalWidth(a, b);
@@ -375,51 +405,71 @@ class Paragraph {
     return breaks_[a].split && Gaps(a, b) == 0 ? LONE_TAIL_COST : 0;
   }
 
-  // The breaks of the cheapest layout in exactly `lines` lines (first and last break
-  // included): a search over (break, lines so far), cut to the breaks from which the rest
-  // still fits in the lines left.
-  std::pair<std::vector<int>, int64_t> Choose(int lines) const {
+  // The cheapest cost of reaching each break in each number of lines up to `lines`, and the
+  // break before it: a search over (break, lines so far), cut to the line counts from which
+  // the rest still fits in the lines left, a narrow band per break. The earliest of equally
+  // cheap breaks before is kept.
+  void Search(int lines) {
     const int count = static_cast<int>(breaks_.size());
     const int last = count - 1;
-    if (fewest_[0] > lines) return {{}, NO_LAYOUT};
-    // Per break only the line counts from which the rest still fits: a narrow band.
-    std::vector<int> band(static_cast<size_t>(count) + 1, 0);
+    lines_ = lines;
+    state_base_.resize(static_cast<size_t>(count) + 1);
+    state_base_[0] = 0;
     for (int a = 0; a < count; ++a) {
-      band[a + 1] = band[a] + std::max(0, lines - fewest_[a] - fewest_to_[a] + 1);
+      state_base_[a + 1] = state_base_[a] + std::max(0, lines - fewest_[a] - fewest_to_[a] + 1);
     }
-    auto at = [&](int b, int k) {
-      const int index = k - fewest_to_[b];
-      return index >= 0 && band[b] + index < band[b + 1] ? band[b] + index : -1;
-    };
-    struct State {
-      int64_t cost = NO_LAYOUT;
-      int from = -1;
-    };
-    std::vector<State> states(static_cast<size_t>(band[count]));
-    if (at(0, 0) < 0) return {{}, NO_LAYOUT};
-    states[at(0, 0)].cost = 0;
+    state_cost_.assign(static_cast<size_t>(state_base_[count]), NO_LAYOUT);
+    state_from_.resize(static_cast<size_t>(state_base_[count]));
+    if (state_base_[1] == 0) return;  // not even the fewest lines fit in `lines`
+    state_cost_[0] = 0;               // break 0 in no lines
     for (int a = 0; a < last; ++a) {
-      for (int k = fewest_to_[a]; k <= lines - fewest_[a]; ++k) {
-        const int64_t here = states[at(a, k)].cost;
-        if (here >= NO_LAYOUT) continue;
-        for (int e = first_edge_[a]; e < first_edge_[a + 1]; ++e) {
-          const int b = edges_[e].to;
-          const int there = at(b, k + 1);
-          if (there < 0 || (b == last) != (k + 1 == lines)) continue;
-          const int64_t with = here + edges_[e].cost;
-          if (with < states[there].cost) states[there] = {with, a};
+      const int from_low = fewest_to_[a], from_high = lines - fewest_[a];
+      if (from_high < from_low) continue;
+      const int from_base = state_base_[a] - from_low;
+      for (int b = line_from_[a]; b <= reach_[a]; ++b) {
+        // Lines k from a's band whose k + 1 lies in b's; a line's cost only where there are.
+        const int low = std::max(from_low, fewest_to_[b] - 1);
+        const int high = std::min(from_high, lines - fewest_[b] - 1);
+        if (low > high) continue;
+        const int64_t cost = b == last ? FinalCost(a, b) : Cost(a, b);
+        const int to_base = state_base_[b] - fewest_to_[b] + 1;
+        for (int k = low; k <= high; ++k) {
+          const int64_t here = state_cost_[from_base + k];
+          if (here >= NO_LAYOUT) continue;
+          const int64_t with = here + cost;
+          if (with < state_cost_[to_base + k]) {
+            state_cost_[to_base + k] = with;
+            state_from_[to_base + k] = a;
+          }
         }
       }
     }
-    const int end = at(last, lines);
-    if (end < 0 || states[end].cost >= NO_LAYOUT) return {{}, NO_LAYOUT};
-    std::vector<int> chosen = {last};
+  }
+
+  int State(int b, int lines) const { return state_base_[b] + lines - fewest_to_[b]; }
+
+  // Whether the last search reached the paragraph's end in exactly `lines` lines.
+  bool Reached(int lines) const {
+    const int last = static_cast<int>(breaks_.size()) - 1;
+    return lines >= fewest_to_[last] && lines <= lines_ - fewest_[last] &&
+           state_cost_[State(last, lines)] < NO_LAYOUT;
+  }
+
+  int64_t CostTo(int lines) const {
+    return state_cost_[State(static_cast<int>(breaks_.size()) - 1, lines)];
+  }
+
+  // The lines of the cheapest layout in `lines` lines the last search reached.
+  void Lines(int lines, std::vector<LaidLine>& out) {
+    const int last = static_cast<int>(breaks_.size()) - 1;
+    chosen_.assign(static_cast<size_t>(lines) + 1, last);
     for (int k = lines, b = last; k > 0; --k) {
-      b = states[at(b, k)].from;
-      chosen.push_back(b);
+      b = state_from_[State(b, k)];
+      chosen_[k - 1] = b;
     }
-    std::reverse(chosen.begin(), chosen.end());
-    return {chosen, states[end].cost};
+    out.clear();
+    out.reserve(static_cast<size_t>(lines));
+    for (int n = 0; n < lines; ++n) out.push_back(Line(chosen_[n], chosen_[n + 1], n + 1 == lines));
   }
 
   // The line from break a to break b, justified unless it is the paragraph's last.
@@ -427,7 +477,7 @@ class Paragraph {
     const Break& from = breaks_[a];
     const Break& to = breaks_[b];
     LaidLine laid;
-    laid.source_line = words_[from.word].source_line;
+    laid.source_line = (*words_)[from.word].source_line;
     laid.continues = !final_line;
     laid.hyphenated = to.split;
     const int gaps = Gaps(a, b);
@@ -435,7 +485,7 @@ class Paragraph {
     const int missing = final_line || gaps == 0 ? 0 : INK_CELLS - NaturalWidth(a, b);
     laid.bytes.reserve(LINE_CELLS);
     for (int i = 0; i <= gaps; ++i) {
-      const Word& word = words_[from.word + i];
+      const Word& word = (*words_)[from.word + i];
       if (i > 0) {
         laid.bytes += static_cast<char>(BYTE_SPACE);
         laid.bytes.append(i * missing / gaps - (i - 1) * missing / gaps,
@@ -448,25 +498,27 @@ class Paragraph {
       }
       const bool broken = i == gaps && to.split;
       if (broken) end = to.at.prefix_to;
-      laid.bytes.append(word.bytes, begin, end - begin);
+      laid.bytes.append(word.bytes.data() + begin, end - begin);
       if (broken && !to.at.own_hyphen) laid.bytes += '-';
     }
     if (!final_line && gaps > 0) laid.bytes += static_cast<char>(BYTE_SPACE);
     return laid;
   }
 
-  // A line from one break to the next break `to`.
-  struct Edge {
-    int to = 0;
-    int64_t cost = 0;
-  };
-
-  const std::vector<Word>& words_;
+  const std::vector<Word>* words_ = nullptr;
+  std::vector<Split> splits_;
   std::vector<Break> breaks_;
-  std::vector<Edge> edges_;      // by the break they start from
-  std::vector<int> first_edge_;  // per break, its first edge
-  std::vector<int> fewest_;      // per break, the fewest lines from it to the end
-  std::vector<int> fewest_to_;   // per break, the fewest lines from the start to it
+  std::vector<int> reach_;      // per break, the furthest break a line from it reaches
+  std::vector<int> space_at_;   // per break, the last break at a space at or before it
+  std::vector<int> line_from_;  // per break, the first break a line from it may end at
+  std::vector<int> fewest_;     // per break, the fewest lines from it to the end
+  std::vector<int> fewest_to_;  // per break, the fewest lines from the start to it
+  // The search's states, per break those for lines fewest_to_ ... lines_ - fewest_.
+  int lines_ = 0;
+  std::vector<int> state_base_;
+  std::vector<int64_t> state_cost_;
+  std::vector<int> state_from_;  // the break before
+  std::vector<int> chosen_;
 };
 
 // Headings wrap first-fit, without hyphens, and are centred.
@@ -495,7 +547,7 @@ std::vector<LaidLine> LayOutHeading(const std::vector<Word>& words) {
     std::string text;
     for (const Word* word : lines[n]) {
       if (!text.empty()) text += static_cast<char>(BYTE_SPACE);
-      text += word->bytes;
+      text += word->View();
     }
     laid.bytes.assign((INK_CELLS - static_cast<int>(text.size())) / 2,
                       static_cast<char>(BYTE_FILLER));
@@ -515,7 +567,7 @@ bool IsBlankLine(const std::string& bytes) {
   return true;
 }
 
-bool IsOneLetterWord(const std::string& word) {
+bool IsOneLetterWord(std::string_view word) {
   size_t i = 0;
   while (i < word.size() && IsOpening(At(word, i))) ++i;
   if (i + 1 != word.size()) return false;
@@ -523,7 +575,7 @@ bool IsOneLetterWord(const std::string& word) {
   return letters.find(word[i]) != std::string_view::npos;
 }
 
-bool IsNumber(const std::string& word) {
+bool IsNumber(std::string_view word) {
   size_t i = 0;
   while (i < word.size() && IsOpening(At(word, i))) ++i;
   if (i == word.size() || !IsDigit(At(word, i)) || !IsDigit(At(word, word.size() - 1))) {
@@ -537,11 +589,10 @@ bool IsNumber(const std::string& word) {
   return true;
 }
 
-bool IsUnit(const std::string& word) {
+bool IsUnit(std::string_view word) {
   size_t end = word.size();
   for (;;) {
-    if (std::find(std::begin(UNITS), std::end(UNITS), std::string_view(word).substr(0, end)) !=
-        std::end(UNITS)) {
+    if (std::find(std::begin(UNITS), std::end(UNITS), word.substr(0, end)) != std::end(UNITS)) {
       return true;
     }
     if (end == 0 || !IsClosing(At(word, end - 1))) return false;
@@ -549,8 +600,16 @@ bool IsUnit(const std::string& word) {
   }
 }
 
+namespace {
+
+// What laying out an article keeps from block to block: the words and the line breaker's tables.
+struct BlockScratch {
+  std::vector<Word> words;
+  LineBreaker breaker;
+};
+
 LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphenator& hyphenator,
-                      Diagnostics& diagnostics) {
+                      BlockScratch& scratch, Diagnostics& diagnostics) {
   LaidBlock laid;
   if (block.kind == BlockKind::Verbatim) {
     for (const BlockLine& line : block.lines) {
@@ -569,7 +628,8 @@ LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphena
     }
     return laid;
   }
-  std::vector<Word> words = Words(file, block, diagnostics);
+  std::vector<Word>& words = scratch.words;
+  Words(file, block, words, diagnostics);
   if (words.empty()) return laid;
   JoinUnits(words);
   JoinOneLetterWords(words);
@@ -577,27 +637,18 @@ LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphena
     laid.lines = LayOutHeading(words);
     return laid;
   }
-  // As many lines as first-fit wrapping gives, or one fewer where hyphens make that cheaper;
-  // the other of the two is kept for fitting the article to its pages.
-  Paragraph paragraph(words, &hyphenator);
-  const int lines = paragraph.FirstFitLines();
-  bool wide = false;
-  paragraph.LayOut(lines, laid, wide);
-  LaidBlock shorter;
-  if (lines > 1 && paragraph.LayOut(lines - 1, shorter, wide)) {
-    if (shorter.cost <= laid.cost) std::swap(laid.lines, shorter.lines);
-    laid.other = std::move(shorter.lines);
-    laid.other_cost = std::max(laid.cost, shorter.cost) - std::min(laid.cost, shorter.cost);
-    laid.cost = std::min(laid.cost, shorter.cost);
-  }
+  scratch.breaker.LayOut(words, hyphenator, laid);
   return laid;
 }
+
+}  // namespace
 
 std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphenator& hyphenator,
                                      Diagnostics& diagnostics) {
   std::vector<LaidBlock> blocks;
+  BlockScratch scratch;
   for (const Block& block : article.blocks) {
-    LaidBlock laid = LayOutBlock(article.path, block, hyphenator, diagnostics);
+    LaidBlock laid = LayOutBlock(article.path, block, hyphenator, scratch, diagnostics);
     if (!laid.lines.empty()) blocks.push_back(std::move(laid));
   }
   return blocks;
@@ -605,13 +656,85 @@ std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphena
 
 namespace {
 
-std::vector<LaidLine> Joined(const std::vector<const std::vector<LaidLine>*>& blocks) {
-  std::vector<LaidLine> stream;
-  for (const std::vector<LaidLine>* lines : blocks) {
-    if (!stream.empty()) stream.push_back({"", lines->front().source_line});
-    stream.insert(stream.end(), lines->begin(), lines->end());
+// The stream as pointers into the blocks' layouts, with one empty line of its own between two
+// blocks, so that trying another layout of a block copies no line.
+struct JoinedStream {
+  std::vector<const LaidLine*> lines;
+  std::vector<LaidLine> between;  // the empty line before each block
+};
+
+void Join(const std::vector<const std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
+  stream.lines.clear();
+  stream.between.resize(blocks.size());
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const std::vector<LaidLine>& lines = *blocks[b];
+    if (!stream.lines.empty()) {
+      stream.between[b] = {"", lines.front().source_line};
+      stream.lines.push_back(&stream.between[b]);
+    }
+    for (const LaidLine& line : lines) stream.lines.push_back(&line);
   }
-  return stream;
+}
+
+// A column as a run of the stream: its lines [begin, begin + size).
+struct Run {
+  size_t begin = 0;
+  size_t size = 0;
+};
+
+// The lines from `i` that must share a column: a heading's lines, the empty line after it
+// and the first line below it (through any headings that follow straight on).
+size_t KeptTogether(const std::vector<const LaidLine*>& stream, size_t i) {
+  size_t end = i;
+  while (end < stream.size() && stream[end]->kind == BlockKind::Heading) {
+    while (end < stream.size() && stream[end]->kind == BlockKind::Heading) ++end;
+    while (end < stream.size() && stream[end]->bytes.empty()) ++end;
+  }
+  return end < stream.size() ? end + 1 - i : 0;  // a heading that ends the article keeps alone
+}
+
+// CutColumns on the stream's lines, each column a run: an empty line is dropped only where it
+// would open a column, so the lines of a column follow each other in the stream.
+void Cut(const std::vector<const LaidLine*>& stream, const std::set<size_t>& loose,
+         std::vector<size_t>* moved, std::vector<Run>& columns) {
+  columns.clear();
+  for (size_t i = 0; i < stream.size(); ++i) {
+    const LaidLine& line = *stream[i];
+    const bool opens_heading =
+        line.kind == BlockKind::Heading && (i == 0 || stream[i - 1]->kind != BlockKind::Heading);
+    if (!columns.empty() && opens_heading && loose.count(i) == 0) {
+      const size_t kept = KeptTogether(stream, i);
+      if (columns.back().size + kept > static_cast<size_t>(COLUMN_LINES) &&
+          kept <= static_cast<size_t>(COLUMN_LINES)) {
+        columns.push_back({i, 0});
+        if (moved != nullptr) moved->push_back(i);
+      }
+    }
+    if (columns.empty() || columns.back().size == COLUMN_LINES) {
+      if (!columns.empty() && line.bytes.empty()) continue;
+      columns.push_back({i, 0});
+    }
+    ++columns.back().size;
+  }
+}
+
+std::vector<Column> Columns(const std::vector<const LaidLine*>& stream,
+                            const std::vector<Run>& runs) {
+  std::vector<Column> columns(runs.size());
+  for (size_t c = 0; c < runs.size(); ++c) {
+    columns[c].reserve(runs[c].size);
+    for (size_t i = runs[c].begin; i < runs[c].begin + runs[c].size; ++i) {
+      columns[c].push_back(*stream[i]);
+    }
+  }
+  return columns;
+}
+
+// The lines the columns take, a column a heading leaves early counting as full.
+int TakenLines(const std::vector<Run>& columns) {
+  if (columns.empty()) return 0;
+  return COLUMN_LINES * static_cast<int>(columns.size() - 1) +
+         static_cast<int>(columns.back().size);
 }
 
 }  // namespace
@@ -619,58 +742,23 @@ std::vector<LaidLine> Joined(const std::vector<const std::vector<LaidLine>*>& bl
 std::vector<LaidLine> Stream(const std::vector<LaidBlock>& blocks) {
   std::vector<const std::vector<LaidLine>*> lines;
   for (const LaidBlock& block : blocks) lines.push_back(&block.lines);
-  return Joined(lines);
+  JoinedStream stream;
+  Join(lines, stream);
+  std::vector<LaidLine> copied;
+  copied.reserve(stream.lines.size());
+  for (const LaidLine* line : stream.lines) copied.push_back(*line);
+  return copied;
 }
-
-namespace {
-
-// The lines from `i` that must share a column: a heading's lines, the empty line after it
-// and the first line below it (through any headings that follow straight on).
-size_t KeptTogether(const std::vector<LaidLine>& stream, size_t i) {
-  size_t end = i;
-  while (end < stream.size() && stream[end].kind == BlockKind::Heading) {
-    while (end < stream.size() && stream[end].kind == BlockKind::Heading) ++end;
-    while (end < stream.size() && stream[end].bytes.empty()) ++end;
-  }
-  return end < stream.size() ? end + 1 - i : 0;  // a heading that ends the article keeps alone
-}
-
-}  // namespace
 
 std::vector<Column> CutColumns(const std::vector<LaidLine>& stream, const std::set<size_t>& loose,
                                std::vector<size_t>* moved) {
-  std::vector<Column> columns;
-  for (size_t i = 0; i < stream.size(); ++i) {
-    const LaidLine& line = stream[i];
-    const bool opens_heading =
-        line.kind == BlockKind::Heading && (i == 0 || stream[i - 1].kind != BlockKind::Heading);
-    if (!columns.empty() && opens_heading && loose.count(i) == 0) {
-      const size_t kept = KeptTogether(stream, i);
-      if (columns.back().size() + kept > static_cast<size_t>(COLUMN_LINES) &&
-          kept <= static_cast<size_t>(COLUMN_LINES)) {
-        columns.emplace_back();
-        if (moved != nullptr) moved->push_back(i);
-      }
-    }
-    if (columns.empty() || columns.back().size() == COLUMN_LINES) {
-      if (!columns.empty() && line.bytes.empty()) continue;
-      columns.emplace_back();
-    }
-    columns.back().push_back(line);
-  }
-  return columns;
+  std::vector<const LaidLine*> lines;
+  lines.reserve(stream.size());
+  for (const LaidLine& line : stream) lines.push_back(&line);
+  std::vector<Run> runs;
+  Cut(lines, loose, moved, runs);
+  return Columns(lines, runs);
 }
-
-namespace {
-
-// The lines the columns take, a column a heading leaves early counting as full.
-int TakenLines(const std::vector<Column>& columns) {
-  if (columns.empty()) return 0;
-  return COLUMN_LINES * static_cast<int>(columns.size() - 1) +
-         static_cast<int>(columns.back().size());
-}
-
-}  // namespace
 
 std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<LaidBlock>& blocks,
                                int pages, Diagnostics& diagnostics) {
@@ -678,7 +766,12 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
   const int most = COLUMN_LINES * (pages + 1);
   std::vector<const std::vector<LaidLine>*> chosen;
   for (const LaidBlock& block : blocks) chosen.push_back(&block.lines);
-  std::vector<Column> columns = CutColumns(Joined(chosen));
+  // The columns are runs of `*cut_from`; a layout is tried on `tried`.
+  JoinedStream kept, tried;
+  std::vector<Run> columns, runs;
+  const JoinedStream* cut_from = &kept;
+  Join(chosen, kept);
+  Cut(kept.lines, {}, nullptr, columns);
   int count = TakenLines(columns);
   // Too long or too short: paragraphs take their other layout, a line shorter or longer, the
   // cheapest in looks first (the earliest of equals), as far as that makes the text fit.
@@ -696,23 +789,27 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
     if (best < 0) break;
     used[best] = true;
     chosen[best] = &blocks[best].other;
-    std::vector<Column> tried = CutColumns(Joined(chosen));
-    const int tried_count = TakenLines(tried);
+    Join(chosen, tried);
+    Cut(tried.lines, {}, nullptr, runs);
+    const int tried_count = TakenLines(runs);
     if (shorten ? tried_count < least : tried_count > most) break;
-    columns = std::move(tried);
+    std::swap(kept, tried);
+    std::swap(columns, runs);
     count = tried_count;
   }
   // Still too long: headings stay at a column's foot, the last moved first, as far as that
   // makes it fit (the summary counts them).
   if (count > most) {
-    const std::vector<LaidLine> stream = Joined(chosen);
+    Join(chosen, tried);
     std::set<size_t> loose;
+    std::vector<size_t> moved;
     for (;;) {
-      std::vector<size_t> moved;
-      std::vector<Column> tried = CutColumns(stream, loose, &moved);
-      const int tried_count = TakenLines(tried);
+      moved.clear();
+      Cut(tried.lines, loose, &moved, runs);
+      const int tried_count = TakenLines(runs);
       if (tried_count < least) break;
-      columns = std::move(tried);
+      std::swap(columns, runs);
+      cut_from = &tried;
       count = tried_count;
       if (count <= most || moved.empty()) break;
       loose.insert(moved.back());
@@ -725,7 +822,7 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
       std::to_string(pages + 1) + " columns; the text lays out to " + std::to_string(count) + ")";
   if (count > most) {
     // The first line past the last column: the column's own lines come after the full ones.
-    const LaidLine& first_extra = columns[pages + 1].front();
+    const LaidLine& first_extra = *cut_from->lines[columns[pages + 1].begin];
     diagnostics.Error(AtLine(article.path, first_extra.source_line, 1),
                       "too long for its page count by " + lines(count - most) + range +
                           "; the text from here on falls past the last column");
@@ -733,7 +830,7 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
     diagnostics.Error(AtLine(article.path, article.last_line, 1),
                       "too short for its page count by " + lines(least - count) + range);
   }
-  return columns;
+  return Columns(cut_from->lines, columns);
 }
 
 std::string EncodeColumn(const Column& column) {

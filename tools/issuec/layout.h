@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "articles.h"
@@ -46,9 +47,6 @@ struct LaidBlock {
   int64_t other_cost = 0;
 };
 
-LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphenator& hyphenator,
-                      Diagnostics& diagnostics);
-
 // The blocks that hold text, in order.
 std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphenator& hyphenator,
                                      Diagnostics& diagnostics);
@@ -76,8 +74,8 @@ std::string EncodeColumn(const Column& column);
 bool IsBlankLine(const std::string& bytes);
 
 // The words the rules name, as Mazovia bytes of one word.
-bool IsOneLetterWord(const std::string& word);
-bool IsNumber(const std::string& word);
-bool IsUnit(const std::string& word);
+bool IsOneLetterWord(std::string_view word);
+bool IsNumber(std::string_view word);
+bool IsUnit(std::string_view word);
 
 }  // namespace issuec

@@ -69,6 +69,17 @@ std::string Name(char32_t c) {
   return "'" + ToUtf8(c) + "' (" + hex + ")";
 }
 
+// "character 'x' (U+0078)" and what is wrong with it, built in one string: a text of stray
+// bytes has as many messages as characters.
+std::string AboutCharacter(char32_t c, std::string_view what) {
+  std::string text;
+  text.reserve(32 + what.size());
+  text += "character ";
+  text += Name(c);
+  text += what;
+  return text;
+}
+
 }  // namespace
 
 std::optional<uint8_t> MazoviaCode(char32_t c) {
@@ -103,16 +114,21 @@ int InkCodeCount() {
   return count;
 }
 
-Cells ToCells(const std::string& file, const SourceLine& line, bool allow_tabs,
+Cells ToCells(const std::string& file, int line, std::u32string_view text, bool allow_tabs,
               Diagnostics& diagnostics) {
   Cells cells;
-  cells.reserve(line.text.size());
-  for (size_t i = 0; i < line.text.size(); ++i) {
-    const char32_t c = line.text[i];
+  cells.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
     const int column = static_cast<int>(i) + 1;
+    // Most of a text: printable ASCII that stands for itself.
+    if (c >= 0x20 && c <= 0x7E && c != U'$' && (c == U' ' || HasInk(static_cast<uint8_t>(c)))) {
+      cells.push_back({static_cast<uint8_t>(c), column, false});
+      continue;
+    }
     if (c == U'\t') {
       if (!allow_tabs) {
-        diagnostics.Error(AtLine(file, line.number, column),
+        diagnostics.Error(AtLine(file, line, column),
                           "a tab is allowed only in a verbatim line (one starting with two "
                           "spaces) or a menu line");
       }
@@ -120,8 +136,7 @@ Cells ToCells(const std::string& file, const SourceLine& line, bool allow_tabs,
       continue;
     }
     if (c == U'$') {
-      diagnostics.Error(AtLine(file, line.number, column),
-                        "'$' cannot stand in a text: it ends a column");
+      diagnostics.Error(AtLine(file, line, column), "'$' cannot stand in a text: it ends a column");
       continue;
     }
     if (IsNoBreakSpace(c)) {
@@ -142,15 +157,14 @@ Cells ToCells(const std::string& file, const SourceLine& line, bool allow_tabs,
     if (replaced) continue;
     const std::optional<uint8_t> code = MazoviaCode(c);
     if (code && *code != BYTE_SPACE && !HasInk(*code)) {
-      diagnostics.Error(AtLine(file, line.number, column),
-                        "character " + Name(c) +
-                            " has a blank glyph in the font and would show as a gap; write "
-                            "what it stands for in words");
+      diagnostics.Error(AtLine(file, line, column),
+                        AboutCharacter(c,
+                                       " has a blank glyph in the font and would show as a gap; "
+                                       "write what it stands for in words"));
       continue;
     }
     if (!code) {
-      diagnostics.Error(AtLine(file, line.number, column),
-                        "character " + Name(c) + " is not in the font");
+      diagnostics.Error(AtLine(file, line, column), AboutCharacter(c, " is not in the font"));
       continue;
     }
     cells.push_back({*code, column, false});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics.h"
@@ -41,7 +42,7 @@ using Cells = std::vector<Cell>;
 // Converts a source line into cells. Typographic quotes, dashes, the ellipsis and no-break
 // spaces become their plain forms; '$', characters the font cannot draw and (unless
 // `allow_tabs`) tabs are reported.
-Cells ToCells(const std::string& file, const SourceLine& line, bool allow_tabs,
+Cells ToCells(const std::string& file, int line, std::u32string_view text, bool allow_tabs,
               Diagnostics& diagnostics);
 
 // The number of cells the line takes on screen, a tab counting nine.

@@ -42,7 +42,7 @@ MenuColumns ParseMenu(const SourceFile& source, const Screen& screen, bool is_ma
       }
       continue;
     }
-    const Cells cells = ToCells(file, line, true, diagnostics);
+    const Cells cells = ToCells(file, line.number, line.text, true, diagnostics);
     if (CellWidth(cells) > INK_CELLS) {
       int width = 0;
       for (const Cell& cell : cells) {

@@ -25,54 +25,59 @@ SourceFile DecodeSource(const std::string& path, const std::string& bytes,
   source.path = path;
   size_t i = 0;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-  SourceLine line;
-  line.number = 1;
-  bool reported_on_line = false;
+  int number = 1;
   while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead == '\n') {
-      if (!line.text.empty() && line.text.back() == U'\r') line.text.pop_back();
-      source.lines.push_back(line);
-      line.text.clear();
-      ++line.number;
-      reported_on_line = false;
-      ++i;
-      continue;
-    }
-    const int length = SequenceLength(lead);
-    char32_t code = 0;
-    bool valid = length > 0 && i + length <= bytes.size();
-    if (valid) {
-      code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-      for (int k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        if ((next & 0xC0) != 0x80) {
-          valid = false;
-          break;
+    size_t end = bytes.find('\n', i);
+    const bool ended = end != std::string::npos;
+    if (!ended) end = bytes.size();
+    SourceLine line;
+    line.number = number++;
+    line.text.reserve(end - i);  // no more characters than bytes
+    bool reported_on_line = false;
+    while (i < end) {
+      const auto lead = static_cast<unsigned char>(bytes[i]);
+      if (lead < 0x80) {
+        line.text.push_back(lead);
+        ++i;
+        continue;
+      }
+      const int length = SequenceLength(lead);
+      char32_t code = 0;
+      bool valid = length > 0 && i + length <= end;
+      if (valid) {
+        code = lead & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k) {
+          const auto next = static_cast<unsigned char>(bytes[i + k]);
+          if ((next & 0xC0) != 0x80) {
+            valid = false;
+            break;
+          }
+          code = (code << 6) | (next & 0x3F);
         }
-        code = (code << 6) | (next & 0x3F);
+        // Overlong three- and four-byte forms, surrogates and code points past U+10FFFF.
+        if (valid && ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+                      (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)) {
+          valid = false;
+        }
       }
-      // Overlong three- and four-byte forms, surrogates and code points past U+10FFFF.
-      if (valid && ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-                    (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)) {
-        valid = false;
+      if (!valid) {
+        if (!reported_on_line) {
+          diagnostics.Error(AtLine(path, line.number, static_cast<int>(line.text.size()) + 1),
+                            "this line is not valid UTF-8");
+          reported_on_line = true;
+        }
+        line.text.push_back(U'\uFFFD');
+        ++i;
+        continue;
       }
+      line.text.push_back(code);
+      i += length;
     }
-    if (!valid) {
-      if (!reported_on_line) {
-        diagnostics.Error(AtLine(path, line.number, static_cast<int>(line.text.size()) + 1),
-                          "this line is not valid UTF-8");
-        reported_on_line = true;
-      }
-      line.text.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    line.text.push_back(code);
-    i += length;
+    if (!line.text.empty() && line.text.back() == U'\r') line.text.pop_back();
+    // A last line without its line end counts only when it holds something.
+    if (ended || !line.text.empty()) source.lines.push_back(std::move(line));
+    if (ended) ++i;
   }
-  if (!line.text.empty() && line.text.back() == U'\r') line.text.pop_back();
-  if (!line.text.empty()) source.lines.push_back(line);
   return source;
 }
 
@@ -94,11 +99,13 @@ bool ReadSource(const std::string& path, SourceFile& source, Diagnostics& diagno
   return true;
 }
 
-std::u32string TrimEnd(const std::u32string& text) {
+std::u32string_view TrimEndView(std::u32string_view text) {
   size_t end = text.size();
   while (end > 0 && (text[end - 1] == U' ' || text[end - 1] == U'\t')) --end;
   return text.substr(0, end);
 }
+
+std::u32string TrimEnd(const std::u32string& text) { return std::u32string(TrimEndView(text)); }
 
 bool IsBlank(const std::u32string& text) { return TrimEnd(text).empty(); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diagnostics.h"
@@ -30,6 +31,7 @@ bool ReadBytes(const std::string& path, std::string& bytes);
 
 // Trailing spaces and tabs removed.
 std::u32string TrimEnd(const std::u32string& text);
+std::u32string_view TrimEndView(std::u32string_view text);
 bool IsBlank(const std::u32string& text);
 
 std::string ToUtf8(const std::u32string& text);
