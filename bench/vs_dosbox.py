@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+from desktop import cpu_seconds, start_xvfb, status_mb
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RESOURCE_FILE = "tarvok#2.007"
 STILL_SECONDS = 3.0  # unchanged this long: the main menu stands (checked again after idling)
@@ -59,38 +61,6 @@ c:
 TARVOK2.EXE
 exit
 """
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as pipe:
-        display = ":" + pipe.readline().strip()
-    return xvfb, display
-
-
-def cpu_seconds(pid):
-    """CPU time of all the process's threads, in nanoseconds as the scheduler counts it (utime
-    and stime come in 10 ms ticks, too coarse for a few tenths of a percent)."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:  # the thread ended meanwhile
-            pass
-    return total / 1e9
-
-
-def peak_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 class Subject:
@@ -216,7 +186,7 @@ def main():
                 time.sleep(max(0.0, CHANGE_PERIOD_S - (time.perf_counter() - began)))
 
             measure(subjects, "changing", args.seconds, change_screens)
-            peaks = {s.name: peak_mb(s.proc.pid) for s in subjects}
+            peaks = {s.name: status_mb(s.proc.pid, "VmHWM") for s in subjects}
             for s in subjects:
                 if s.proc.poll() is not None:  # a slow one may take Esc on the main menu
                     print(f"vs_dosbox: {s.name} ended during the run; its figures cover less",

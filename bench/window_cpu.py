@@ -14,36 +14,9 @@ import subprocess
 import sys
 import time
 
+from desktop import cpu_seconds, start_xvfb, status_mb
+
 AIM_PERCENT = 0.3
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as pipe:
-        display = ":" + pipe.readline().strip()
-    return xvfb, display
-
-
-def cpu_seconds(pid):
-    """CPU time of all the process's threads, in nanoseconds as the scheduler counts it (utime
-    and stime come in 10 ms ticks, too coarse for a few tenths of a percent)."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:  # the thread ended meanwhile
-            pass
-    return total / 1e9
-
-
-def resident_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        return int(next(line.split()[1] for line in f if line.startswith("VmRSS"))) // 1024
 
 
 def run_once(tarvok, seconds):
@@ -66,7 +39,8 @@ def run_once(tarvok, seconds):
         wall_start = time.perf_counter()
         time.sleep(seconds)
         wall = time.perf_counter() - wall_start
-        return {name: (100 * (cpu_seconds(proc.pid) - cpu) / wall, resident_mb(proc.pid))
+        return {name: (100 * (cpu_seconds(proc.pid) - cpu) / wall,
+                       int(status_mb(proc.pid, "VmRSS")))
                 for (name, _, proc), cpu in zip(subjects, start)}
     finally:
         for _, xvfb, proc in subjects:
