@@ -50,6 +50,7 @@ constexpr uint16_t kSegment = 0x9000;
 // The tweaked mode, a pattern that moves with every frame and follows the keyboard's data
 // port, the DAC, the mouse, and a file opened and read; then the text mode and exit code 1.
 void ScriptedProgram() {
+  MachineTest::PollRetraceUntil(true);  // its first access a status poll
   if (!pc::DosOpen(kFileName, 0, opened_handle)) pc::DosExit(2);
   pc::Regs regs;
   regs.ax = 0x0003;  // position and buttons
@@ -96,7 +97,8 @@ RunPrint RunScripted(Machine& machine) {
 }
 
 // Another program, stopped by the host with a file open, a key held, the mouse moved and set,
-// memory written, a port nobody decodes read, the graphics mode on and the DAC changed.
+// memory written, a port nobody decodes read, the graphics mode on, the DAC changed and a run
+// of status polls under way.
 void RunSomethingElse(Machine& machine) {
   machine.SetFrameHandler([&](const Frame& frame) {
     if (frame.number == 3) {
@@ -119,7 +121,8 @@ void RunSomethingElse(Machine& machine) {
     MachineTest::SetTweakedMode();
     pc::Out8(kDacWriteIndex, 7);
     for (int c = 0; c < 3; ++c) pc::Out8(kDacData, 0x3F);
-    for (;;) pc::VideoStore(uint16_t(pc::In8(kStatus1) * 31), 0x55);
+    for (int i = 0; i < 20000; ++i) pc::VideoStore(uint16_t(pc::In8(kStatus1) * 31), 0x55);
+    for (;;) static_cast<void>(pc::In8(kStatus1));
   });
   machine.SetFrameHandler(nullptr);
 }

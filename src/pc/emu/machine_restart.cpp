@@ -49,6 +49,7 @@ void Machine::Restart(const Machine& fresh) {
   to.beeps_seen = from.beeps_seen;
   to.status_reads = from.status_reads;
   to.last_status = from.last_status;
+  to.status_until_us = from.status_until_us;
 }
 
 }  // namespace emu
