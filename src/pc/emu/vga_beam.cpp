@@ -40,8 +40,8 @@ void VgaBeam::Retime(const BeamTiming& timing, uint64_t now_us) {
   line = std::min(line, timing_.lines_per_frame - 1);
   origin_us_ = now_us;
   origin_dot_ = uint64_t{line} * timing_.dots_per_line;
-  BuildRuns();
-  LocateFromScratch(now_us);
+  runs_stale_ = true;
+  steady_until_us_ = 0;  // the next read finds its run
   if (!timing_.has_retrace()) {
     next_retrace_us_ = kNever;
     return;
@@ -76,6 +76,7 @@ uint8_t VgaBeam::LineStatus(uint32_t line) const {
 
 // The status changes only where a line begins or its display part ends.
 void VgaBeam::BuildRuns() {
+  runs_stale_ = false;
   runs_.clear();
   const uint32_t per_line = timing_.dots_per_line;
   const uint32_t display_dots = timing_.display_dots;

@@ -84,6 +84,11 @@ class VgaBeam {
   // The current run has ended: the common case is a poll in the next one, a few additions.
   // A poll after a longer pause finds its run by division.
   void FindStatus(uint64_t now_us) {
+    if (runs_stale_) {
+      BuildRuns();
+      LocateFromScratch(now_us);
+      return;
+    }
     if (++run_ == runs_.size()) run_ = 0;
     const Run& run = runs_[run_];
     run_end_ = Plus(run_end_, run.length);
@@ -102,6 +107,9 @@ class VgaBeam {
   uint64_t next_retrace_dot_ = 0;
   uint64_t next_retrace_us_ = kNever;
   std::vector<Run> runs_;
+  // The timing moved since the runs were built. A mode set writes a dozen timing registers
+  // with no status read between them: the runs are built once, at the first read after.
+  bool runs_stale_ = true;
   // The run the status last read lies in and when it ends, scaled from `run_origin_us_`.
   size_t run_ = 0;
   uint64_t run_origin_us_ = 0;
