@@ -53,12 +53,22 @@ struct Machine::Impl {
     Charge(VirtualClock::kPortAccessUs);
     WritePort(port, value);
   }
-  // `out dx, ax`: one charge; the high byte goes to port + 1.
+  // `out dx, ax`: one charge; the high byte goes to port + 1. A planar drawing program sets
+  // the map mask so before every pixel: the sequencer's index and data go straight to it.
   void PortWrite16(uint16_t port, uint16_t value) {
     EndPoll();
     Charge(VirtualClock::kPortAccessUs);
-    WritePort(port, static_cast<uint8_t>(value));
-    WritePort(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    const uint8_t low = static_cast<uint8_t>(value);
+    const uint8_t high = static_cast<uint8_t>(value >> 8);
+    if (port == VgaSequencer::kIndexPort) {
+      const uint64_t retrace_us = vga.beam.next_retrace_us();
+      vga.seq.WriteIndex(low);
+      vga.WriteSequencerData(high, clock.now_us());
+      FollowRetrace(retrace_us);
+      return;
+    }
+    WritePort(port, low);
+    WritePort(static_cast<uint16_t>(port + 1), high);
   }
   // Anything the program does but read the status ends a run of status polls.
   void EndPoll() {
@@ -76,7 +86,11 @@ struct Machine::Impl {
       ++unhandled_ports;  // including 60h, which is read only
       return;
     }
-    if (vga.beam.next_retrace_us() != retrace_us) Schedule();  // a timing register moved it
+    FollowRetrace(retrace_us);
+  }
+  // After a write: a timing register may have moved the next retrace from `retrace_us`.
+  void FollowRetrace(uint64_t retrace_us) {
+    if (vga.beam.next_retrace_us() != retrace_us) Schedule();
   }
 
   // A program polling the status repeats the same read until it sees another value: once it
@@ -132,6 +146,14 @@ struct Machine::Impl {
 
   MachineConfig config;
   VirtualClock clock;
+  // The program's last accesses: this many reads of input status 1 in a row that gave
+  // `last_status`, with nothing else between them. Reads before `status_until_us` give the
+  // same value with no event due (0: the next read looks again). Next to the clock, not after
+  // the VGA's 8 KiB: ending a poll stores them before every access, and stores 8 KiB from the
+  // registers the access then reads held those reads up as if they were to the same place.
+  uint32_t status_reads = 0;
+  uint8_t last_status = 0;
+  uint64_t status_until_us = 0;
   Vga vga;
   BiosVideo bios_video;
   BiosTeletype teletype;
@@ -148,12 +170,6 @@ struct Machine::Impl {
   uint64_t unhandled_ports = 0;
   uint64_t beeps_seen = 0;
   bool in_events = false;  // a frame handler is running; nested waits leave events to it
-  // The program's last accesses: this many reads of input status 1 in a row that gave
-  // `last_status`, with nothing else between them. Reads before `status_until_us` give the
-  // same value with no event due (0: the next read looks again).
-  uint32_t status_reads = 0;
-  uint8_t last_status = 0;
-  uint64_t status_until_us = 0;
 
  private:
   uint8_t ReadOtherPort(uint16_t port);

@@ -27,7 +27,7 @@ class Vga {
         seq.WriteIndex(value);
         return true;
       case VgaSequencer::kDataPort:
-        if (seq.WriteData(value)) Retime(now_us);
+        WriteSequencerData(value, now_us);
         return true;
       case VgaGraphics::kIndexPort:
         gfx.WriteIndex(value);
@@ -43,6 +43,9 @@ class Vga {
       default:
         return WriteOther(port, value, now_us);
     }
+  }
+  void WriteSequencerData(uint8_t value, uint64_t now_us) {
+    if (seq.WriteData(value)) Retime(now_us);
   }
   // Input status 1 at the port the misc output selects, the one every retrace wait polls.
   uint16_t status_port() const {
