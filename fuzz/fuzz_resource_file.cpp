@@ -112,25 +112,31 @@ emu::MachineConfig Config() {
   return config;
 }
 
-// One machine for every input, restarted as a fresh one kept for the purpose: making a machine
-// (its memory allocated, zeroed and faulted in) was most of what a disk error cost.
+// One machine for every input, put back to power-on as a fresh one kept for the purpose: making
+// a machine (its memory allocated, zeroed and faulted in) was most of what a disk error cost.
+// Put back after each input rather than before the next: a run stopped in the main menu leaves
+// the resource file open, and an input that allocates more than it frees is run a second time
+// under LeakSanitizer (a ninth of the fuzzer's time when the file was closed by the next input).
 struct Machines {
-  Machines() { fresh.SetConsoleOutput(nullptr); }
+  Machines() {
+    fresh.SetConsoleOutput(nullptr);
+    run.Restart(fresh);
+  }
   emu::Machine fresh{Config()};
   emu::Machine run{Config()};
 };
 
-emu::Machine& RestartedMachine() {
+Machines& TheMachines() {
   static Machines machines;
-  machines.run.Restart(machines.fresh);
-  return machines.run;
+  return machines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteResourceFile(data, size);
-  emu::Machine& machine = RestartedMachine();
+  Machines& machines = TheMachines();
+  emu::Machine& machine = machines.run;
 
   bool in_main_menu = false;
   machine.SetFrameHandler([&](const emu::Frame& frame) {
@@ -160,5 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (machine.UnhandledPortAccesses() != 0) {
     Broken(std::to_string(machine.UnhandledPortAccesses()) + " unhandled port accesses");
   }
+  machine.Restart(machines.fresh);
   return 0;
 }
