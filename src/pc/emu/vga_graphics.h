@@ -29,10 +29,16 @@ class VgaGraphics {
   uint8_t ReadIndex() const { return index_; }
   void WriteData(uint8_t value) {
     const uint8_t index = index_ & kIndexBits;
-    if (index < kRegisters) regs_[index] = value;
+    if (index < kRegisters) {
+      regs_[index] = value;
+      plain_writes_ = PlainWrites(regs_);
+    }
   }
   uint8_t ReadData() const;
-  void Set(uint8_t index, uint8_t value) { regs_[index % kRegisters] = value; }
+  void Set(uint8_t index, uint8_t value) {
+    regs_[index % kRegisters] = value;
+    plain_writes_ = PlainWrites(regs_);
+  }
 
   // The four plane bytes a CPU write of `value` produces, plane p in byte p, given the
   // latches from the last read.
@@ -41,11 +47,8 @@ class VgaGraphics {
   uint8_t ReadValue(uint32_t latches, int plane) const;
 
   // Write mode 0 with no rotation, logic function, set/reset or bit mask: a CPU byte lands
-  // on the enabled planes as it is.
-  bool plain_writes() const {
-    return (regs_[kMode] & 3) == 0 && (regs_[kDataRotate] & 0x1F) == 0 &&
-           (regs_[kEnableSetReset] & 0x0F) == 0 && regs_[kBitMask] == 0xFF;
-  }
+  // on the enabled planes as it is. Kept up to date by the writes, since every store asks.
+  bool plain_writes() const { return plain_writes_; }
   int read_map() const { return regs_[kReadMapSelect] & 3; }
   bool graphics_mode() const { return (regs_[kMisc] & 0x01) != 0; }
   // The CPU window: 0 A0000h-BFFFFh, 1 A0000h (64 KiB), 2 B0000h (32 KiB), 3 B8000h (32 KiB).
@@ -53,9 +56,14 @@ class VgaGraphics {
 
  private:
   static constexpr uint8_t kIndexBits = 0x0F;  // the index bits decoded
+  static constexpr bool PlainWrites(const uint8_t (&regs)[kRegisters]) {
+    return (regs[kMode] & 3) == 0 && (regs[kDataRotate] & 0x1F) == 0 &&
+           (regs[kEnableSetReset] & 0x0F) == 0 && regs[kBitMask] == 0xFF;
+  }
 
   uint8_t index_ = 0;
   uint8_t regs_[kRegisters] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};  // mode 03h
+  bool plain_writes_ = PlainWrites(regs_);
 };
 
 }  // namespace emu

@@ -24,7 +24,7 @@ class VgaMemory {
   void Store(uint16_t offset, uint8_t value, const VgaSequencer& seq, const VgaGraphics& gfx) {
     // The plain store of an unchained mode: the byte as it is on the planes the map mask
     // enables.
-    if (gfx.plain_writes() && !seq.chain4() && !seq.odd_even()) {
+    if (gfx.plain_writes() && seq.planar()) {
       uint8_t* quad = &bytes_[Index(offset)];
       const uint8_t planes = seq.map_mask();
       for (int p = 0; p < 4; ++p) {
