@@ -102,6 +102,7 @@ void VgaBeam::AddRun(uint64_t end_dot, uint8_t status) {
 }
 
 void VgaBeam::LocateFromScratch(uint64_t now_us) {
+  if (runs_stale_) BuildRuns();
   Rebase(now_us);
   const uint64_t dot = DotAt(now_us);
   const uint64_t in_frame = dot % timing_.dots_per_frame();

@@ -85,7 +85,6 @@ class VgaBeam {
   // A poll after a longer pause finds its run by division.
   void FindStatus(uint64_t now_us) {
     if (runs_stale_) {
-      BuildRuns();
       LocateFromScratch(now_us);
       return;
     }
