@@ -1,8 +1,46 @@
 #include "diagnostics.h"
 
+#include <charconv>
+
 namespace issuec {
 
-Where AtLine(const std::string& file, int line, int column) {
+namespace {
+
+void AppendNumber(std::string& text, int number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
+}
+
+// The message in one string grown once: a source of stray bytes has a message for each.
+std::string Message(const Where& where, std::initializer_list<std::string_view> what) {
+  size_t size = where.file.size() + 32;
+  for (std::string_view part : what) size += part.size();
+  std::string text;
+  text.reserve(size);
+  text += where.file;
+  if (where.pixel_x >= 0) {
+    text += ": pixel (";
+    AppendNumber(text, where.pixel_x);
+    text += ", ";
+    AppendNumber(text, where.pixel_y);
+    text += ')';
+  } else if (where.line > 0) {
+    text += ':';
+    AppendNumber(text, where.line);
+    if (where.column > 0) {
+      text += ':';
+      AppendNumber(text, where.column);
+    }
+  }
+  text += ": ";
+  for (std::string_view part : what) text += part;
+  return text;
+}
+
+}  // namespace
+
+Where AtLine(std::string_view file, int line, int column) {
   Where where;
   where.file = file;
   where.line = line;
@@ -10,7 +48,7 @@ Where AtLine(const std::string& file, int line, int column) {
   return where;
 }
 
-Where AtPixel(const std::string& file, int x, int y) {
+Where AtPixel(std::string_view file, int x, int y) {
   Where where;
   where.file = file;
   where.pixel_x = x;
@@ -18,36 +56,17 @@ Where AtPixel(const std::string& file, int x, int y) {
   return where;
 }
 
-std::string Describe(const Where& where, const std::string& what) {
-  // One string grown once: a source of stray bytes has a message for each.
-  std::string text;
-  text.reserve(where.file.size() + what.size() + 32);
-  text += where.file;
-  if (where.pixel_x >= 0) {
-    text += ": pixel (";
-    text += std::to_string(where.pixel_x);
-    text += ", ";
-    text += std::to_string(where.pixel_y);
-    text += ')';
-  } else if (where.line > 0) {
-    text += ':';
-    text += std::to_string(where.line);
-    if (where.column > 0) {
-      text += ':';
-      text += std::to_string(where.column);
-    }
-  }
-  text += ": ";
-  text += what;
-  return text;
+std::string Describe(const Where& where, std::string_view what) { return Message(where, {what}); }
+
+void Diagnostics::Error(const Where& where, std::string_view what) { Error(where, {what}); }
+
+void Diagnostics::Error(const Where& where, std::initializer_list<std::string_view> what) {
+  ++error_count_;
+  if (errors_.size() < KEPT_ERRORS) errors_.push_back(Message(where, what));
 }
 
-void Diagnostics::Error(const Where& where, const std::string& what) {
-  errors_.push_back(Describe(where, what));
-}
-
-void Diagnostics::Warning(const Where& where, const std::string& what) {
-  warnings_.push_back(Describe(where, "warning: " + what));
+void Diagnostics::Warning(const Where& where, std::string_view what) {
+  warnings_.push_back(Message(where, {"warning: ", what}));
 }
 
 bool Diagnostics::Contains(const std::string& text) const {

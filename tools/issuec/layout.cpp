@@ -154,8 +154,8 @@ void Words(const std::string& file, const Block& block, std::vector<Word>& words
         std::string bytes;
         for (size_t k = begin; k < i; ++k) bytes += static_cast<char>(line.cells[k].byte);
         diagnostics.Error(AtLine(file, line.number, line.cells[begin].column),
-                          "the word '" + ColumnToUtf8(bytes) + "' is " +
-                              std::to_string(bytes.size()) + " cells long; a line holds 31");
+                          {"the word '", ColumnToUtf8(bytes), "' is ", std::to_string(bytes.size()),
+                           " cells long; a line holds 31"});
       }
       Word& word = words.emplace_back();
       word.source_line = line.number;
@@ -523,36 +523,37 @@ class LineBreaker {
 
 // Headings wrap first-fit, without hyphens, and are centred.
 std::vector<LaidLine> LayOutHeading(const std::vector<Word>& words) {
-  std::vector<std::vector<const Word*>> lines;
-  int width = 0;
+  // Each line's words [first, end) and its width in cells.
+  struct Range {
+    size_t first = 0;
+    size_t end = 0;
+    int width = -1;
+  };
+  std::vector<Range> lines;
   for (size_t i = 0; i < words.size(); ++i) {
     // The word with the words joined to it.
     size_t end = i;
     int w = Width(words[i]);
     while (words[end].joined && end + 1 < words.size()) w += 1 + Width(words[++end]);
-    if (lines.empty() || width + 1 + w > INK_CELLS) {
-      lines.emplace_back();
-      width = -1;
-    }
-    width += 1 + w;
-    for (size_t k = i; k <= end; ++k) lines.back().push_back(&words[k]);
+    if (lines.empty() || lines.back().width + 1 + w > INK_CELLS) lines.push_back({i, i, -1});
+    lines.back().width += 1 + w;
+    lines.back().end = end + 1;
     i = end;
   }
   std::vector<LaidLine> out;
+  out.reserve(lines.size());
   for (size_t n = 0; n < lines.size(); ++n) {
-    LaidLine laid;
+    const Range& range = lines[n];
+    LaidLine& laid = out.emplace_back();
     laid.kind = BlockKind::Heading;
-    laid.source_line = lines[n].front()->source_line;
+    laid.source_line = words[range.first].source_line;
     laid.continues = n + 1 < lines.size();
-    std::string text;
-    for (const Word* word : lines[n]) {
-      if (!text.empty()) text += static_cast<char>(BYTE_SPACE);
-      text += word->View();
+    laid.bytes.reserve(LINE_CELLS);
+    laid.bytes.assign((INK_CELLS - range.width) / 2, static_cast<char>(BYTE_FILLER));
+    for (size_t k = range.first; k < range.end; ++k) {
+      if (k > range.first) laid.bytes += static_cast<char>(BYTE_SPACE);
+      laid.bytes += words[k].View();
     }
-    laid.bytes.assign((INK_CELLS - static_cast<int>(text.size())) / 2,
-                      static_cast<char>(BYTE_FILLER));
-    laid.bytes += text;
-    out.push_back(laid);
   }
   return out;
 }
@@ -612,6 +613,7 @@ LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphena
                       BlockScratch& scratch, Diagnostics& diagnostics) {
   LaidBlock laid;
   if (block.kind == BlockKind::Verbatim) {
+    laid.lines.reserve(block.lines.size());
     for (const BlockLine& line : block.lines) {
       int width = 0;
       for (const Cell& cell : line.cells) {
@@ -646,6 +648,7 @@ LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphena
 std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphenator& hyphenator,
                                      Diagnostics& diagnostics) {
   std::vector<LaidBlock> blocks;
+  blocks.reserve(article.blocks.size());
   BlockScratch scratch;
   for (const Block& block : article.blocks) {
     LaidBlock laid = LayOutBlock(article.path, block, hyphenator, scratch, diagnostics);
@@ -836,7 +839,10 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
 std::string EncodeColumn(const Column& column) {
   size_t end = column.size();
   while (end > 0 && IsBlankLine(column[end - 1].bytes)) --end;
+  size_t size = 0;
+  for (size_t i = 0; i < end; ++i) size += column[i].bytes.size() + 2;
   std::string bytes;
+  bytes.reserve(size);
   for (size_t i = 0; i < end; ++i) {
     if (i > 0) bytes += "\r\n";
     bytes += column[i].bytes;

@@ -1,7 +1,6 @@
 #include "mazovia.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 namespace issuec {
@@ -62,22 +61,32 @@ constexpr std::array<Plain, 17> PLAIN_FORMS = {{
 
 bool IsNoBreakSpace(char32_t c) { return c == U'\u00A0' || c == U'\u202F' || c == U'\u2007'; }
 
-std::string Name(char32_t c) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-  if (c < 0x20 || c == 0x7F) return hex;
-  return "'" + ToUtf8(c) + "' (" + hex + ")";
-}
+// "'x' (U+0078)", or "U+0001" for a control character, held in place: a text of stray bytes has
+// a message for each.
+struct CharacterName {
+  std::array<char, 24> text{};
+  size_t size = 0;
+  void Put(char c) { text[size++] = c; }
+  std::string_view View() const { return {text.data(), size}; }
+};
 
-// "character 'x' (U+0078)" and what is wrong with it, built in one string: a text of stray
-// bytes has as many messages as characters.
-std::string AboutCharacter(char32_t c, std::string_view what) {
-  std::string text;
-  text.reserve(32 + what.size());
-  text += "character ";
-  text += Name(c);
-  text += what;
-  return text;
+CharacterName Name(char32_t c) {
+  CharacterName name;
+  const bool control = c < 0x20 || c == 0x7F;
+  if (!control) {
+    name.Put('\'');
+    for (char byte : ToUtf8(c)) name.Put(byte);
+    name.Put('\'');
+    name.Put(' ');
+    name.Put('(');
+  }
+  name.Put('U');
+  name.Put('+');
+  int digits = 4;  // as "%04X" writes it
+  while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
+  for (int k = digits - 1; k >= 0; --k) name.Put("0123456789ABCDEF"[(c >> (4 * k)) & 0xF]);
+  if (!control) name.Put(')');
+  return name;
 }
 
 }  // namespace
@@ -158,13 +167,14 @@ Cells ToCells(const std::string& file, int line, std::u32string_view text, bool 
     const std::optional<uint8_t> code = MazoviaCode(c);
     if (code && *code != BYTE_SPACE && !HasInk(*code)) {
       diagnostics.Error(AtLine(file, line, column),
-                        AboutCharacter(c,
-                                       " has a blank glyph in the font and would show as a gap; "
-                                       "write what it stands for in words"));
+                        {"character ", Name(c).View(),
+                         " has a blank glyph in the font and would show as a gap; write what it "
+                         "stands for in words"});
       continue;
     }
     if (!code) {
-      diagnostics.Error(AtLine(file, line, column), AboutCharacter(c, " is not in the font"));
+      diagnostics.Error(AtLine(file, line, column),
+                        {"character ", Name(c).View(), " is not in the font"});
       continue;
     }
     cells.push_back({*code, column, false});
@@ -180,6 +190,7 @@ int CellWidth(const Cells& cells) {
 
 std::string Bytes(const Cells& cells) {
   std::string bytes;
+  bytes.reserve(cells.size());
   for (const Cell& cell : cells) bytes += static_cast<char>(cell.byte);
   return bytes;
 }

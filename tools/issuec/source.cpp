@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +24,7 @@ SourceFile DecodeSource(const std::string& path, const std::string& bytes,
                         Diagnostics& diagnostics) {
   SourceFile source;
   source.path = path;
+  source.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t i = 0;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
   int number = 1;
