@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "source.h"
+
 namespace issuec {
 
 namespace {
@@ -54,6 +56,25 @@ Where AtPixel(std::string_view file, int x, int y) {
   where.pixel_x = x;
   where.pixel_y = y;
   return where;
+}
+
+CharacterName::CharacterName(char32_t c) {
+  const bool control = c < 0x20 || c == 0x7F;
+  if (!control) {
+    Put('\'');
+    char bytes[4];
+    const int size = EncodeUtf8(c, bytes);
+    for (int i = 0; i < size; ++i) Put(bytes[i]);
+    Put('\'');
+    Put(' ');
+    Put('(');
+  }
+  Put('U');
+  Put('+');
+  int digits = 4;  // as "%04X" writes it
+  while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
+  for (int k = digits - 1; k >= 0; --k) Put("0123456789ABCDEF"[(c >> (4 * k)) & 0xF]);
+  if (!control) Put(')');
 }
 
 std::string Describe(const Where& where, std::string_view what) { return Message(where, {what}); }

@@ -1,6 +1,7 @@
 // Errors found in the sources, each naming the file and the place in it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -24,6 +25,19 @@ Where AtPixel(std::string_view file, int x, int y);
 
 // "file:line:column: what", "file: pixel (x, y): what" or "file: what".
 std::string Describe(const Where& where, std::string_view what);
+
+// A character as a message names it: "'x' (U+0078)", or "U+0001" for a control character. Held
+// in place: a text of stray bytes has a message for each.
+class CharacterName {
+ public:
+  explicit CharacterName(char32_t c);
+  std::string_view View() const { return {text_.data(), size_}; }
+
+ private:
+  void Put(char c) { text_[size_++] = c; }
+  std::array<char, 24> text_{};
+  size_t size_ = 0;
+};
 
 class Diagnostics {
  public:

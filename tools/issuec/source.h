@@ -36,5 +36,7 @@ bool IsBlank(const std::u32string& text);
 
 std::string ToUtf8(const std::u32string& text);
 std::string ToUtf8(char32_t code);
+// The UTF-8 bytes of `code` written to `out` (room for four); how many.
+int EncodeUtf8(char32_t code, char* out);
 
 }  // namespace issuec
