@@ -17,8 +17,7 @@ namespace {
 
 issuec::SourceFile Source(const std::string& path, const uint8_t* data, size_t size,
                           issuec::Diagnostics& diagnostics) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  return issuec::DecodeSource(path, bytes, diagnostics);
+  return issuec::DecodeSource(path, {reinterpret_cast<const char*>(data), size}, diagnostics);
 }
 
 void CheckMessages(const issuec::Diagnostics& diagnostics, const std::string& path,

@@ -82,7 +82,7 @@ std::string Describe(const Where& where, std::string_view what) { return Message
 void Diagnostics::Error(const Where& where, std::string_view what) { Error(where, {what}); }
 
 void Diagnostics::Error(const Where& where, std::initializer_list<std::string_view> what) {
-  ++error_count_;
+  if (error_count_++ == 0) errors_.reserve(KEPT_ERRORS);  // one table, not nine as it grows
   if (errors_.size() < KEPT_ERRORS) errors_.push_back(Message(where, what));
 }
 

@@ -20,8 +20,7 @@ int SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-SourceFile DecodeSource(const std::string& path, const std::string& bytes,
-                        Diagnostics& diagnostics) {
+SourceFile DecodeSource(const std::string& path, std::string_view bytes, Diagnostics& diagnostics) {
   SourceFile source;
   source.path = path;
   source.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
@@ -30,7 +29,7 @@ SourceFile DecodeSource(const std::string& path, const std::string& bytes,
   int number = 1;
   while (i < bytes.size()) {
     size_t end = bytes.find('\n', i);
-    const bool ended = end != std::string::npos;
+    const bool ended = end != std::string_view::npos;
     if (!ended) end = bytes.size();
     SourceLine line;
     line.number = number++;

@@ -21,8 +21,7 @@ struct SourceFile {
 
 // Decodes `bytes` (a UTF-8 text, LF or CR LF line ends, an optional byte-order mark). Bytes that
 // are not UTF-8 are reported and read as U+FFFD.
-SourceFile DecodeSource(const std::string& path, const std::string& bytes,
-                        Diagnostics& diagnostics);
+SourceFile DecodeSource(const std::string& path, std::string_view bytes, Diagnostics& diagnostics);
 
 // Reads and decodes a file; a file that cannot be read is reported and gives no lines.
 bool ReadSource(const std::string& path, SourceFile& source, Diagnostics& diagnostics);
