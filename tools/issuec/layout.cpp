@@ -603,7 +603,8 @@ bool IsUnit(std::string_view word) {
 
 namespace {
 
-// What laying out an article keeps from block to block: the words and the line breaker's tables.
+// What laying out keeps from block to block and from article to article: the words and the line
+// breaker's tables, each filled afresh before it is read.
 struct BlockScratch {
   std::vector<Word> words;
   LineBreaker breaker;
@@ -649,7 +650,8 @@ std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphena
                                      Diagnostics& diagnostics) {
   std::vector<LaidBlock> blocks;
   blocks.reserve(article.blocks.size());
-  BlockScratch scratch;
+  // An issue lays out hundreds of articles and a fuzz run millions: their tables are made once.
+  static thread_local BlockScratch scratch;
   for (const Block& block : article.blocks) {
     LaidBlock laid = LayOutBlock(article.path, block, hyphenator, scratch, diagnostics);
     if (!laid.lines.empty()) blocks.push_back(std::move(laid));
@@ -668,6 +670,9 @@ struct JoinedStream {
 
 void Join(const std::vector<const std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
   stream.lines.clear();
+  size_t count = blocks.size();
+  for (const std::vector<LaidLine>* lines : blocks) count += lines->size();
+  stream.lines.reserve(count);
   stream.between.resize(blocks.size());
   for (size_t b = 0; b < blocks.size(); ++b) {
     const std::vector<LaidLine>& lines = *blocks[b];
