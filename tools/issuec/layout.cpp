@@ -664,23 +664,23 @@ namespace {
 // The stream as pointers into the blocks' layouts, with one empty line of its own between two
 // blocks, so that trying another layout of a block copies no line.
 struct JoinedStream {
-  std::vector<const LaidLine*> lines;
+  std::vector<LaidLine*> lines;
   std::vector<LaidLine> between;  // the empty line before each block
 };
 
-void Join(const std::vector<const std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
+void Join(const std::vector<std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
   stream.lines.clear();
   size_t count = blocks.size();
   for (const std::vector<LaidLine>* lines : blocks) count += lines->size();
   stream.lines.reserve(count);
   stream.between.resize(blocks.size());
   for (size_t b = 0; b < blocks.size(); ++b) {
-    const std::vector<LaidLine>& lines = *blocks[b];
+    std::vector<LaidLine>& lines = *blocks[b];
     if (!stream.lines.empty()) {
       stream.between[b] = {"", lines.front().source_line};
       stream.lines.push_back(&stream.between[b]);
     }
-    for (const LaidLine& line : lines) stream.lines.push_back(&line);
+    for (LaidLine& line : lines) stream.lines.push_back(&line);
   }
 }
 
@@ -692,7 +692,7 @@ struct Run {
 
 // The lines from `i` that must share a column: a heading's lines, the empty line after it
 // and the first line below it (through any headings that follow straight on).
-size_t KeptTogether(const std::vector<const LaidLine*>& stream, size_t i) {
+size_t KeptTogether(const std::vector<LaidLine*>& stream, size_t i) {
   size_t end = i;
   while (end < stream.size() && stream[end]->kind == BlockKind::Heading) {
     while (end < stream.size() && stream[end]->kind == BlockKind::Heading) ++end;
@@ -703,7 +703,7 @@ size_t KeptTogether(const std::vector<const LaidLine*>& stream, size_t i) {
 
 // CutColumns on the stream's lines, each column a run: an empty line is dropped only where it
 // would open a column, so the lines of a column follow each other in the stream.
-void Cut(const std::vector<const LaidLine*>& stream, const std::set<size_t>& loose,
+void Cut(const std::vector<LaidLine*>& stream, const std::set<size_t>& loose,
          std::vector<size_t>* moved, std::vector<Run>& columns) {
   columns.clear();
   for (size_t i = 0; i < stream.size(); ++i) {
@@ -726,13 +726,13 @@ void Cut(const std::vector<const LaidLine*>& stream, const std::set<size_t>& loo
   }
 }
 
-std::vector<Column> Columns(const std::vector<const LaidLine*>& stream,
-                            const std::vector<Run>& runs) {
+// The columns' lines, moved out of the stream's: a line lies in one run at most.
+std::vector<Column> Columns(const std::vector<LaidLine*>& stream, const std::vector<Run>& runs) {
   std::vector<Column> columns(runs.size());
   for (size_t c = 0; c < runs.size(); ++c) {
     columns[c].reserve(runs[c].size);
     for (size_t i = runs[c].begin; i < runs[c].begin + runs[c].size; ++i) {
-      columns[c].push_back(*stream[i]);
+      columns[c].push_back(std::move(*stream[i]));
     }
   }
   return columns;
@@ -748,32 +748,32 @@ int TakenLines(const std::vector<Run>& columns) {
 }  // namespace
 
 std::vector<LaidLine> Stream(const std::vector<LaidBlock>& blocks) {
-  std::vector<const std::vector<LaidLine>*> lines;
-  for (const LaidBlock& block : blocks) lines.push_back(&block.lines);
-  JoinedStream stream;
-  Join(lines, stream);
-  std::vector<LaidLine> copied;
-  copied.reserve(stream.lines.size());
-  for (const LaidLine* line : stream.lines) copied.push_back(*line);
-  return copied;
+  std::vector<LaidLine> stream;
+  for (const LaidBlock& block : blocks) {
+    if (!stream.empty()) stream.push_back({"", block.lines.front().source_line});
+    stream.insert(stream.end(), block.lines.begin(), block.lines.end());
+  }
+  return stream;
 }
 
 std::vector<Column> CutColumns(const std::vector<LaidLine>& stream, const std::set<size_t>& loose,
                                std::vector<size_t>* moved) {
-  std::vector<const LaidLine*> lines;
-  lines.reserve(stream.size());
-  for (const LaidLine& line : stream) lines.push_back(&line);
+  std::vector<LaidLine> copied = stream;
+  std::vector<LaidLine*> lines;
+  lines.reserve(copied.size());
+  for (LaidLine& line : copied) lines.push_back(&line);
   std::vector<Run> runs;
   Cut(lines, loose, moved, runs);
   return Columns(lines, runs);
 }
 
-std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<LaidBlock>& blocks,
+std::vector<Column> FitArticle(const ArticleSource& article, std::vector<LaidBlock> blocks,
                                int pages, Diagnostics& diagnostics) {
   const int least = COLUMN_LINES * pages + 1;
   const int most = COLUMN_LINES * (pages + 1);
-  std::vector<const std::vector<LaidLine>*> chosen;
-  for (const LaidBlock& block : blocks) chosen.push_back(&block.lines);
+  std::vector<std::vector<LaidLine>*> chosen;
+  chosen.reserve(blocks.size());
+  for (LaidBlock& block : blocks) chosen.push_back(&block.lines);
   // The columns are runs of `*cut_from`; a layout is tried on `tried`.
   JoinedStream kept, tried;
   std::vector<Run> columns, runs;
