@@ -51,9 +51,8 @@ void BM_LayOutAndFit(benchmark::State& state) {
   const issuec::SourceFile source = issuec::DecodeSource("A22.txt", LongestArticle(), diagnostics);
   const issuec::ArticleSource article = issuec::ParseArticle(source, diagnostics);
   for (auto _ : state) {
-    const std::vector<issuec::LaidBlock> blocks =
-        issuec::LayOutArticle(article, Polish(), diagnostics);
-    benchmark::DoNotOptimize(issuec::FitArticle(article, blocks, kPages, diagnostics));
+    benchmark::DoNotOptimize(issuec::FitArticle(
+        article, issuec::LayOutArticle(article, Polish(), diagnostics), kPages, diagnostics));
   }
   if (!diagnostics.Ok()) state.SkipWithError(diagnostics.Errors().front().c_str());
 }

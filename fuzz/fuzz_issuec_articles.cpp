@@ -21,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   issuec::Diagnostics diagnostics;
   const issuec::SourceFile source = fuzz::Source(path, data + 1, size - 1, diagnostics);
   const issuec::ArticleSource article = issuec::ParseArticle(source, diagnostics);
-  const std::vector<issuec::LaidBlock> blocks =
-      issuec::LayOutArticle(article, *polish, diagnostics);
-  const std::vector<issuec::Column> columns =
-      issuec::FitArticle(article, blocks, pages, diagnostics);
+  const std::vector<issuec::Column> columns = issuec::FitArticle(
+      article, issuec::LayOutArticle(article, *polish, diagnostics), pages, diagnostics);
   for (const issuec::Column& column : columns) issuec::EncodeColumn(column);
   fuzz::CheckMessages(diagnostics, path, source.lines.size());
   return 0;

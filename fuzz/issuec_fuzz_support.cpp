@@ -1,5 +1,6 @@
 #include "issuec_fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -16,12 +17,17 @@ namespace {
 
 issuec::SourceFile Source(const std::string& path, const uint8_t* data, size_t size,
                           issuec::Diagnostics& diagnostics) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  return issuec::DecodeSource(path, bytes, diagnostics);
+  return issuec::DecodeSource(path, {reinterpret_cast<const char*>(data), size}, diagnostics);
 }
 
 void CheckMessages(const issuec::Diagnostics& diagnostics, const std::string& path,
                    size_t line_count) {
+  const size_t kept = std::min(diagnostics.Count(), issuec::Diagnostics::KEPT_ERRORS);
+  if (diagnostics.Errors().size() != kept) {
+    Broken(
+        "the errors kept are not the first of those counted",
+        std::to_string(diagnostics.Errors().size()) + " of " + std::to_string(diagnostics.Count()));
+  }
   for (const std::string& message : diagnostics.Errors()) {
     const std::string_view text(message);
     if (text.substr(0, path.size()) != path || text.size() <= path.size() + 2 ||

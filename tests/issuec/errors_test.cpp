@@ -126,5 +126,40 @@ INSTANTIATE_TEST_SUITE_P(
                   ":1:6: glass stands only in strip rows 2-23 (lamp rows 1-22)"},
         ErrorCase{"lamp_29_rows.txt", ": has 29 rows; the lamp is 30 rows (strip rows 1-30)"}));
 
+TEST(DiagnosticsTest, GivenMoreErrorsThanAreKept_ThenTheFirstAreKeptInOrderAndAllCounted) {
+  // A title, then a line of 250 characters the font lacks: an error for each, at its column.
+  Diagnostics diagnostics;
+  const SourceFile source = test::Source("# T\n" + std::string(250, '\x01') + "\n", "A1.txt");
+  ParseArticle(source, diagnostics);
+  EXPECT_FALSE(diagnostics.Ok());
+  EXPECT_EQ(diagnostics.Count(), 250u);
+  ASSERT_EQ(diagnostics.Errors().size(), Diagnostics::KEPT_ERRORS);
+  for (size_t i = 0; i < Diagnostics::KEPT_ERRORS; ++i) {
+    EXPECT_EQ(diagnostics.Errors()[i],
+              "A1.txt:2:" + std::to_string(i + 1) + ": character U+0001 is not in the font");
+  }
+  EXPECT_FALSE(diagnostics.Contains("A1.txt:2:201:"));
+}
+
+TEST(DiagnosticsTest, GivenACharacterOutsideTheFont_ThenItsMessageNamesItAndItsCodePoint) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\x7F", "1:1: character U+007F is not in the font"},
+      {"\xC3\xA9", "1:1: character '\u00E9' (U+00E9) is not in the font"},
+      {"\xEF\xBF\xBD", "1:1: character '\uFFFD' (U+FFFD) is not in the font"},
+      {"\xF0\x9F\x98\x80", "1:1: character '\U0001F600' (U+1F600) is not in the font"},
+      {"\xF4\x8F\xBF\xBF", "1:1: character '\U0010FFFF' (U+10FFFF) is not in the font"},
+  };
+  for (const Case& c : cases) {
+    Diagnostics diagnostics;
+    ParseArticle(test::Source(c.text, "A1.txt"), diagnostics);
+    EXPECT_TRUE(diagnostics.Contains(std::string("A1.txt:") + c.expected))
+        << c.expected << "\nfirst error: " << diagnostics.Errors().front();
+  }
+}
+
 }  // namespace
 }  // namespace issuec

@@ -5,23 +5,43 @@
 
 namespace issuec {
 
+namespace {
+
+// The kind of block a line that holds text belongs to.
+BlockKind KindOf(std::u32string_view text) {
+  if (text.starts_with(U"# ")) return BlockKind::Heading;
+  if (text.starts_with(U"  ")) return BlockKind::Verbatim;
+  return BlockKind::Paragraph;
+}
+
+// The lines the block that starts at line `first` takes: a heading one, another block those of
+// its kind up to a blank line or a line of another kind.
+size_t BlockLength(const std::vector<SourceLine>& lines, size_t first, BlockKind kind) {
+  if (kind == BlockKind::Heading) return 1;
+  size_t end = first + 1;
+  while (end < lines.size()) {
+    const std::u32string_view text = TrimEndView(lines[end].text);
+    if (text.empty() || KindOf(text) != kind) break;
+    ++end;
+  }
+  return end - first;
+}
+
+}  // namespace
+
 ArticleSource ParseArticle(const SourceFile& source, Diagnostics& diagnostics) {
   ArticleSource article;
   article.path = source.path;
   bool in_block = false;  // the previous line belongs to the last block
-  for (const SourceLine& raw : source.lines) {
+  for (size_t index = 0; index < source.lines.size(); ++index) {
+    const SourceLine& raw = source.lines[index];
     const std::u32string_view text = TrimEndView(raw.text);
     if (text.empty()) {
       in_block = false;
       continue;
     }
     article.last_line = raw.number;
-    BlockKind kind = BlockKind::Paragraph;
-    if (text.starts_with(U"# ")) {
-      kind = BlockKind::Heading;
-    } else if (text.starts_with(U"  ")) {
-      kind = BlockKind::Verbatim;
-    }
+    const BlockKind kind = KindOf(text);
     BlockLine block_line;
     block_line.number = raw.number;
     block_line.cells =
@@ -38,9 +58,11 @@ ArticleSource ParseArticle(const SourceFile& source, Diagnostics& diagnostics) {
         diagnostics.Error(AtLine(source.path, raw.number, 1),
                           "an article begins with its title: a line starting with '# '");
       }
-      article.blocks.emplace_back();
-      article.blocks.back().kind = kind;
-      article.blocks.back().lines.push_back(std::move(block_line));
+      Block& block = article.blocks.emplace_back();
+      block.kind = kind;
+      // Sized once: a block of many lines would otherwise grow its table again and again.
+      block.lines.reserve(BlockLength(source.lines, index, kind));
+      block.lines.push_back(std::move(block_line));
     }
     in_block = true;
   }

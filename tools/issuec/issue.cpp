@@ -50,8 +50,8 @@ std::vector<std::string> ScreenColumns(const std::string& issue_dir, const Scree
     columns = {menu_columns.left, menu_columns.right};
   } else {
     const ArticleSource article = ParseArticle(source, diagnostics);
-    const std::vector<LaidBlock> blocks = LayOutArticle(article, hyphenator, diagnostics);
-    columns = FitArticle(article, blocks, screen.pages, diagnostics);
+    columns = FitArticle(article, LayOutArticle(article, hyphenator, diagnostics), screen.pages,
+                         diagnostics);
     CheckTypesetting(file, columns, typesetting, diagnostics);
     columns.resize(screen.pages + 1);
   }

@@ -154,8 +154,8 @@ void Words(const std::string& file, const Block& block, std::vector<Word>& words
         std::string bytes;
         for (size_t k = begin; k < i; ++k) bytes += static_cast<char>(line.cells[k].byte);
         diagnostics.Error(AtLine(file, line.number, line.cells[begin].column),
-                          "the word '" + ColumnToUtf8(bytes) + "' is " +
-                              std::to_string(bytes.size()) + " cells long; a line holds 31");
+                          {"the word '", ColumnToUtf8(bytes), "' is ", std::to_string(bytes.size()),
+                           " cells long; a line holds 31"});
       }
       Word& word = words.emplace_back();
       word.source_line = line.number;
@@ -523,36 +523,37 @@ class LineBreaker {
 
 // Headings wrap first-fit, without hyphens, and are centred.
 std::vector<LaidLine> LayOutHeading(const std::vector<Word>& words) {
-  std::vector<std::vector<const Word*>> lines;
-  int width = 0;
+  // Each line's words [first, end) and its width in cells.
+  struct Range {
+    size_t first = 0;
+    size_t end = 0;
+    int width = -1;
+  };
+  std::vector<Range> lines;
   for (size_t i = 0; i < words.size(); ++i) {
     // The word with the words joined to it.
     size_t end = i;
     int w = Width(words[i]);
     while (words[end].joined && end + 1 < words.size()) w += 1 + Width(words[++end]);
-    if (lines.empty() || width + 1 + w > INK_CELLS) {
-      lines.emplace_back();
-      width = -1;
-    }
-    width += 1 + w;
-    for (size_t k = i; k <= end; ++k) lines.back().push_back(&words[k]);
+    if (lines.empty() || lines.back().width + 1 + w > INK_CELLS) lines.push_back({i, i, -1});
+    lines.back().width += 1 + w;
+    lines.back().end = end + 1;
     i = end;
   }
   std::vector<LaidLine> out;
+  out.reserve(lines.size());
   for (size_t n = 0; n < lines.size(); ++n) {
-    LaidLine laid;
+    const Range& range = lines[n];
+    LaidLine& laid = out.emplace_back();
     laid.kind = BlockKind::Heading;
-    laid.source_line = lines[n].front()->source_line;
+    laid.source_line = words[range.first].source_line;
     laid.continues = n + 1 < lines.size();
-    std::string text;
-    for (const Word* word : lines[n]) {
-      if (!text.empty()) text += static_cast<char>(BYTE_SPACE);
-      text += word->View();
+    laid.bytes.reserve(LINE_CELLS);
+    laid.bytes.assign((INK_CELLS - range.width) / 2, static_cast<char>(BYTE_FILLER));
+    for (size_t k = range.first; k < range.end; ++k) {
+      if (k > range.first) laid.bytes += static_cast<char>(BYTE_SPACE);
+      laid.bytes += words[k].View();
     }
-    laid.bytes.assign((INK_CELLS - static_cast<int>(text.size())) / 2,
-                      static_cast<char>(BYTE_FILLER));
-    laid.bytes += text;
-    out.push_back(laid);
   }
   return out;
 }
@@ -602,7 +603,8 @@ bool IsUnit(std::string_view word) {
 
 namespace {
 
-// What laying out an article keeps from block to block: the words and the line breaker's tables.
+// What laying out keeps from block to block and from article to article: the words and the line
+// breaker's tables, each filled afresh before it is read.
 struct BlockScratch {
   std::vector<Word> words;
   LineBreaker breaker;
@@ -612,6 +614,7 @@ LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphena
                       BlockScratch& scratch, Diagnostics& diagnostics) {
   LaidBlock laid;
   if (block.kind == BlockKind::Verbatim) {
+    laid.lines.reserve(block.lines.size());
     for (const BlockLine& line : block.lines) {
       int width = 0;
       for (const Cell& cell : line.cells) {
@@ -646,7 +649,9 @@ LaidBlock LayOutBlock(const std::string& file, const Block& block, const Hyphena
 std::vector<LaidBlock> LayOutArticle(const ArticleSource& article, const Hyphenator& hyphenator,
                                      Diagnostics& diagnostics) {
   std::vector<LaidBlock> blocks;
-  BlockScratch scratch;
+  blocks.reserve(article.blocks.size());
+  // An issue lays out hundreds of articles and a fuzz run millions: their tables are made once.
+  static thread_local BlockScratch scratch;
   for (const Block& block : article.blocks) {
     LaidBlock laid = LayOutBlock(article.path, block, hyphenator, scratch, diagnostics);
     if (!laid.lines.empty()) blocks.push_back(std::move(laid));
@@ -659,20 +664,23 @@ namespace {
 // The stream as pointers into the blocks' layouts, with one empty line of its own between two
 // blocks, so that trying another layout of a block copies no line.
 struct JoinedStream {
-  std::vector<const LaidLine*> lines;
+  std::vector<LaidLine*> lines;
   std::vector<LaidLine> between;  // the empty line before each block
 };
 
-void Join(const std::vector<const std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
+void Join(const std::vector<std::vector<LaidLine>*>& blocks, JoinedStream& stream) {
   stream.lines.clear();
+  size_t count = blocks.size();
+  for (const std::vector<LaidLine>* lines : blocks) count += lines->size();
+  stream.lines.reserve(count);
   stream.between.resize(blocks.size());
   for (size_t b = 0; b < blocks.size(); ++b) {
-    const std::vector<LaidLine>& lines = *blocks[b];
+    std::vector<LaidLine>& lines = *blocks[b];
     if (!stream.lines.empty()) {
       stream.between[b] = {"", lines.front().source_line};
       stream.lines.push_back(&stream.between[b]);
     }
-    for (const LaidLine& line : lines) stream.lines.push_back(&line);
+    for (LaidLine& line : lines) stream.lines.push_back(&line);
   }
 }
 
@@ -684,7 +692,7 @@ struct Run {
 
 // The lines from `i` that must share a column: a heading's lines, the empty line after it
 // and the first line below it (through any headings that follow straight on).
-size_t KeptTogether(const std::vector<const LaidLine*>& stream, size_t i) {
+size_t KeptTogether(const std::vector<LaidLine*>& stream, size_t i) {
   size_t end = i;
   while (end < stream.size() && stream[end]->kind == BlockKind::Heading) {
     while (end < stream.size() && stream[end]->kind == BlockKind::Heading) ++end;
@@ -695,7 +703,7 @@ size_t KeptTogether(const std::vector<const LaidLine*>& stream, size_t i) {
 
 // CutColumns on the stream's lines, each column a run: an empty line is dropped only where it
 // would open a column, so the lines of a column follow each other in the stream.
-void Cut(const std::vector<const LaidLine*>& stream, const std::set<size_t>& loose,
+void Cut(const std::vector<LaidLine*>& stream, const std::set<size_t>& loose,
          std::vector<size_t>* moved, std::vector<Run>& columns) {
   columns.clear();
   for (size_t i = 0; i < stream.size(); ++i) {
@@ -718,13 +726,13 @@ void Cut(const std::vector<const LaidLine*>& stream, const std::set<size_t>& loo
   }
 }
 
-std::vector<Column> Columns(const std::vector<const LaidLine*>& stream,
-                            const std::vector<Run>& runs) {
+// The columns' lines, moved out of the stream's: a line lies in one run at most.
+std::vector<Column> Columns(const std::vector<LaidLine*>& stream, const std::vector<Run>& runs) {
   std::vector<Column> columns(runs.size());
   for (size_t c = 0; c < runs.size(); ++c) {
     columns[c].reserve(runs[c].size);
     for (size_t i = runs[c].begin; i < runs[c].begin + runs[c].size; ++i) {
-      columns[c].push_back(*stream[i]);
+      columns[c].push_back(std::move(*stream[i]));
     }
   }
   return columns;
@@ -740,32 +748,32 @@ int TakenLines(const std::vector<Run>& columns) {
 }  // namespace
 
 std::vector<LaidLine> Stream(const std::vector<LaidBlock>& blocks) {
-  std::vector<const std::vector<LaidLine>*> lines;
-  for (const LaidBlock& block : blocks) lines.push_back(&block.lines);
-  JoinedStream stream;
-  Join(lines, stream);
-  std::vector<LaidLine> copied;
-  copied.reserve(stream.lines.size());
-  for (const LaidLine* line : stream.lines) copied.push_back(*line);
-  return copied;
+  std::vector<LaidLine> stream;
+  for (const LaidBlock& block : blocks) {
+    if (!stream.empty()) stream.push_back({"", block.lines.front().source_line});
+    stream.insert(stream.end(), block.lines.begin(), block.lines.end());
+  }
+  return stream;
 }
 
 std::vector<Column> CutColumns(const std::vector<LaidLine>& stream, const std::set<size_t>& loose,
                                std::vector<size_t>* moved) {
-  std::vector<const LaidLine*> lines;
-  lines.reserve(stream.size());
-  for (const LaidLine& line : stream) lines.push_back(&line);
+  std::vector<LaidLine> copied = stream;
+  std::vector<LaidLine*> lines;
+  lines.reserve(copied.size());
+  for (LaidLine& line : copied) lines.push_back(&line);
   std::vector<Run> runs;
   Cut(lines, loose, moved, runs);
   return Columns(lines, runs);
 }
 
-std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<LaidBlock>& blocks,
+std::vector<Column> FitArticle(const ArticleSource& article, std::vector<LaidBlock> blocks,
                                int pages, Diagnostics& diagnostics) {
   const int least = COLUMN_LINES * pages + 1;
   const int most = COLUMN_LINES * (pages + 1);
-  std::vector<const std::vector<LaidLine>*> chosen;
-  for (const LaidBlock& block : blocks) chosen.push_back(&block.lines);
+  std::vector<std::vector<LaidLine>*> chosen;
+  chosen.reserve(blocks.size());
+  for (LaidBlock& block : blocks) chosen.push_back(&block.lines);
   // The columns are runs of `*cut_from`; a layout is tried on `tried`.
   JoinedStream kept, tried;
   std::vector<Run> columns, runs;
@@ -836,7 +844,10 @@ std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<L
 std::string EncodeColumn(const Column& column) {
   size_t end = column.size();
   while (end > 0 && IsBlankLine(column[end - 1].bytes)) --end;
+  size_t size = 0;
+  for (size_t i = 0; i < end; ++i) size += column[i].bytes.size() + 2;
   std::string bytes;
+  bytes.reserve(size);
   for (size_t i = 0; i < end; ++i) {
     if (i > 0) bytes += "\r\n";
     bytes += column[i].bytes;

@@ -64,8 +64,9 @@ std::vector<Column> CutColumns(const std::vector<LaidLine>& stream,
 // Cuts the stream into columns and checks that it fills exactly `pages` + 1 of them (a column a
 // heading leaves early counts as full). A text too long or too short takes the other layouts of
 // its paragraphs, the cheapest first, as far as they make it fit, then leaves headings at a
-// column's foot; what is still too long or too short is reported with by how many lines.
-std::vector<Column> FitArticle(const ArticleSource& article, const std::vector<LaidBlock>& blocks,
+// column's foot; what is still too long or too short is reported with by how many lines. The
+// blocks are taken (a caller done with them moves them in): the columns' lines move out of them.
+std::vector<Column> FitArticle(const ArticleSource& article, std::vector<LaidBlock> blocks,
                                int pages, Diagnostics& diagnostics);
 
 // A column as a column text: lines joined by CR LF, trailing empty lines left out, no '$'.

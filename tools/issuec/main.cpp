@@ -8,17 +8,13 @@
 
 namespace {
 
-constexpr size_t MAX_SHOWN_ERRORS = 200;
-
+// The errors kept (the first Diagnostics::KEPT_ERRORS), then how many more there are.
 int Report(const issuec::Diagnostics& diagnostics) {
-  const auto& errors = diagnostics.Errors();
-  for (size_t i = 0; i < errors.size() && i < MAX_SHOWN_ERRORS; ++i) {
-    std::fprintf(stderr, "%s\n", errors[i].c_str());
-  }
-  if (errors.size() > MAX_SHOWN_ERRORS) {
-    std::fprintf(stderr, "... and %zu more errors\n", errors.size() - MAX_SHOWN_ERRORS);
-  }
-  std::fprintf(stderr, "issuec: %zu error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+  const auto& shown = diagnostics.Errors();
+  for (const std::string& error : shown) std::fprintf(stderr, "%s\n", error.c_str());
+  const size_t count = diagnostics.Count();
+  if (count > shown.size()) std::fprintf(stderr, "... and %zu more errors\n", count - shown.size());
+  std::fprintf(stderr, "issuec: %zu error%s\n", count, count == 1 ? "" : "s");
   return 1;
 }
 

@@ -1,7 +1,7 @@
 #include "mazovia.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <utility>
 
 namespace issuec {
@@ -60,24 +60,36 @@ constexpr std::array<Plain, 17> PLAIN_FORMS = {{
     {U'\u2026', "..."},
 }};
 
-bool IsNoBreakSpace(char32_t c) { return c == U'\u00A0' || c == U'\u202F' || c == U'\u2007'; }
+constexpr std::array<char32_t, 3> NO_BREAK_SPACES = {U'\u00A0', U'\u202F', U'\u2007'};
 
-std::string Name(char32_t c) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-  if (c < 0x20 || c == 0x7F) return hex;
-  return "'" + ToUtf8(c) + "' (" + hex + ")";
-}
+// What a character beyond ASCII stands for in a text: a Polish letter (its code), a space that
+// joins words, or a typographic character (its plain form). One table sorted by character, so
+// that a character is looked up with one search rather than three lists walked.
+struct BeyondAscii {
+  char32_t character = 0;
+  uint8_t code = BYTE_SPACE;
+  bool no_break = false;
+  const char* plain = nullptr;
+};
 
-// "character 'x' (U+0078)" and what is wrong with it, built in one string: a text of stray
-// bytes has as many messages as characters.
-std::string AboutCharacter(char32_t c, std::string_view what) {
-  std::string text;
-  text.reserve(32 + what.size());
-  text += "character ";
-  text += Name(c);
-  text += what;
-  return text;
+constexpr auto BEYOND_ASCII = [] {
+  std::array<BeyondAscii, POLISH_LETTERS.size() + NO_BREAK_SPACES.size() + PLAIN_FORMS.size()>
+      table{};
+  size_t n = 0;
+  for (const Letter& letter : POLISH_LETTERS) table[n++] = {letter.character, letter.code};
+  for (char32_t space : NO_BREAK_SPACES) table[n++] = {space, BYTE_SPACE, true};
+  for (const Plain& form : PLAIN_FORMS)
+    table[n++] = {form.character, BYTE_SPACE, false, form.plain};
+  std::sort(table.begin(), table.end(),
+            [](const BeyondAscii& a, const BeyondAscii& b) { return a.character < b.character; });
+  return table;
+}();
+
+const BeyondAscii* FindBeyondAscii(char32_t c) {
+  const auto* found = std::lower_bound(
+      BEYOND_ASCII.begin(), BEYOND_ASCII.end(), c,
+      [](const BeyondAscii& entry, char32_t key) { return entry.character < key; });
+  return found != BEYOND_ASCII.end() && found->character == c ? found : nullptr;
 }
 
 }  // namespace
@@ -121,9 +133,19 @@ Cells ToCells(const std::string& file, int line, std::u32string_view text, bool 
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     const int column = static_cast<int>(i) + 1;
-    // Most of a text: printable ASCII that stands for itself.
-    if (c >= 0x20 && c <= 0x7E && c != U'$' && (c == U' ' || HasInk(static_cast<uint8_t>(c)))) {
-      cells.push_back({static_cast<uint8_t>(c), column, false});
+    if (c >= 0x20 && c <= 0x7E) {
+      // Most of a text: printable ASCII that stands for itself.
+      if (c == U'$') {
+        diagnostics.Error(AtLine(file, line, column),
+                          "'$' cannot stand in a text: it ends a column");
+      } else if (c != U' ' && !HasInk(static_cast<uint8_t>(c))) {
+        diagnostics.Error(AtLine(file, line, column),
+                          {"character ", CharacterName(c).View(),
+                           " has a blank glyph in the font and would show as a gap; write what "
+                           "it stands for in words"});
+      } else {
+        cells.push_back({static_cast<uint8_t>(c), column, false});
+      }
       continue;
     }
     if (c == U'\t') {
@@ -135,39 +157,17 @@ Cells ToCells(const std::string& file, int line, std::u32string_view text, bool 
       cells.push_back({BYTE_TAB, column, false});
       continue;
     }
-    if (c == U'$') {
-      diagnostics.Error(AtLine(file, line, column), "'$' cannot stand in a text: it ends a column");
-      continue;
-    }
-    if (IsNoBreakSpace(c)) {
-      cells.push_back({BYTE_SPACE, column, true});
-      continue;
-    }
-    bool replaced = false;
-    for (const Plain& form : PLAIN_FORMS) {
-      if (c < 0x80) break;  // the typographic characters are all beyond ASCII
-      if (form.character == c) {
-        for (const char* p = form.plain; *p != '\0'; ++p) {
-          cells.push_back({static_cast<uint8_t>(*p), column, false});
-        }
-        replaced = true;
-        break;
-      }
-    }
-    if (replaced) continue;
-    const std::optional<uint8_t> code = MazoviaCode(c);
-    if (code && *code != BYTE_SPACE && !HasInk(*code)) {
+    const BeyondAscii* beyond = c < 0x80 ? nullptr : FindBeyondAscii(c);
+    if (beyond == nullptr) {
       diagnostics.Error(AtLine(file, line, column),
-                        AboutCharacter(c,
-                                       " has a blank glyph in the font and would show as a gap; "
-                                       "write what it stands for in words"));
-      continue;
+                        {"character ", CharacterName(c).View(), " is not in the font"});
+    } else if (beyond->plain != nullptr) {
+      for (const char* p = beyond->plain; *p != '\0'; ++p) {
+        cells.push_back({static_cast<uint8_t>(*p), column, false});
+      }
+    } else {
+      cells.push_back({beyond->code, column, beyond->no_break});
     }
-    if (!code) {
-      diagnostics.Error(AtLine(file, line, column), AboutCharacter(c, " is not in the font"));
-      continue;
-    }
-    cells.push_back({*code, column, false});
   }
   return cells;
 }
@@ -180,6 +180,7 @@ int CellWidth(const Cells& cells) {
 
 std::string Bytes(const Cells& cells) {
   std::string bytes;
+  bytes.reserve(cells.size());
   for (const Cell& cell : cells) bytes += static_cast<char>(cell.byte);
   return bytes;
 }
@@ -194,7 +195,12 @@ std::string ColumnToUtf8(const std::string& bytes) {
       continue;
     }
     const std::optional<char32_t> c = MazoviaChar(byte);
-    out += c ? ToUtf8(*c) : std::string(" ");
+    if (!c) {
+      out += ' ';
+      continue;
+    }
+    char utf8[4];
+    out.append(utf8, static_cast<size_t>(EncodeUtf8(*c, utf8)));
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -19,16 +20,16 @@ int SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-SourceFile DecodeSource(const std::string& path, const std::string& bytes,
-                        Diagnostics& diagnostics) {
+SourceFile DecodeSource(const std::string& path, std::string_view bytes, Diagnostics& diagnostics) {
   SourceFile source;
   source.path = path;
+  source.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t i = 0;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
   int number = 1;
   while (i < bytes.size()) {
     size_t end = bytes.find('\n', i);
-    const bool ended = end != std::string::npos;
+    const bool ended = end != std::string_view::npos;
     if (!ended) end = bytes.size();
     SourceLine line;
     line.number = number++;
@@ -109,29 +110,38 @@ std::u32string TrimEnd(const std::u32string& text) { return std::u32string(TrimE
 
 bool IsBlank(const std::u32string& text) { return TrimEnd(text).empty(); }
 
-std::string ToUtf8(char32_t code) {
-  std::string out;
+int EncodeUtf8(char32_t code, char* out) {
   if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    out[0] = static_cast<char>(code);
+    return 1;
   }
-  return out;
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code >> 18));
+  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
+
+std::string ToUtf8(char32_t code) {
+  char bytes[4];
+  return std::string(bytes, static_cast<size_t>(EncodeUtf8(code, bytes)));
 }
 
 std::string ToUtf8(const std::u32string& text) {
   std::string out;
-  for (char32_t code : text) out += ToUtf8(code);
+  char bytes[4];
+  for (char32_t code : text) out.append(bytes, static_cast<size_t>(EncodeUtf8(code, bytes)));
   return out;
 }
 

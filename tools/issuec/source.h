@@ -21,8 +21,7 @@ struct SourceFile {
 
 // Decodes `bytes` (a UTF-8 text, LF or CR LF line ends, an optional byte-order mark). Bytes that
 // are not UTF-8 are reported and read as U+FFFD.
-SourceFile DecodeSource(const std::string& path, const std::string& bytes,
-                        Diagnostics& diagnostics);
+SourceFile DecodeSource(const std::string& path, std::string_view bytes, Diagnostics& diagnostics);
 
 // Reads and decodes a file; a file that cannot be read is reported and gives no lines.
 bool ReadSource(const std::string& path, SourceFile& source, Diagnostics& diagnostics);
@@ -36,5 +35,7 @@ bool IsBlank(const std::u32string& text);
 
 std::string ToUtf8(const std::u32string& text);
 std::string ToUtf8(char32_t code);
+// The UTF-8 bytes of `code` written to `out` (room for four); how many.
+int EncodeUtf8(char32_t code, char* out);
 
 }  // namespace issuec
